@@ -1,0 +1,68 @@
+#include "link.h"
+
+#include <cstring>
+
+namespace kt246 {
+
+int Link::opencom(const char* name) {
+  if (name == nullptr || open_) return 0;
+  if (strnlen(name, settings_.longestPortName + 1) > settings_.longestPortName) return 0;
+  if (!port_.open(name)) return 0;
+  open_ = true;
+  // Once the device has opened the port counts as open, whatever the settings do.
+  port_.configure(kControllerLine, kControllerQueues);
+  port_.setTimeouts(settings_.timeouts);
+  port_.setTxEmptyEventMask();
+  port_.purge();
+  return 1;
+}
+
+int Link::closecom() {
+  if (!open_) return 0;
+  port_.dropRts();
+  open_ = false;
+  return port_.close() ? 1 : 0;
+}
+
+std::int32_t Link::failWithoutReply() {
+  std::memset(receive_, 0, sizeof receive_);
+  const DecodedReply reply = decodereply(receive_);
+  ecode_ = settings_.ecodeForm == EcodeForm::LibraryBits ? (kEcodeIncomplete | kEcodeShort) : 1;
+  return reply.value;
+}
+
+std::int32_t Link::transact(const char* frame) {
+  if (!open_) return failWithoutReply();
+
+  std::memset(receive_, 0, sizeof receive_);
+  // Anything left from an earlier exchange must not be read as this reply.
+  port_.purge();
+  port_.raiseRts();
+  for (const char* p = frame; *p != '\0'; ++p) port_.writeByte(*p);
+  port_.dropRts();
+  const std::size_t received = port_.read(receive_, kReplyLength);
+
+  const DecodedReply reply = decodereply(receive_);
+  const bool incomplete = received < kReplyLength;
+  if (settings_.ecodeForm == EcodeForm::LibraryBits) {
+    ecode_ = static_cast<std::uint8_t>((incomplete ? kEcodeIncomplete : 0) | (reply.isShort ? kEcodeShort : 0) |
+                                       (reply.hasXMarker ? kEcodeXMarker : 0));
+  } else {
+    ecode_ = (incomplete || reply.isShort) ? 1 : 0;
+  }
+  return reply.value;
+}
+
+std::int32_t Link::getcomval(const char* code) {
+  FrameBuffer frame;
+  if (code == nullptr || !readframe(code, frame)) return failWithoutReply();
+  return transact(frame);
+}
+
+std::int32_t Link::setint(const char* code, std::int32_t value) {
+  FrameBuffer frame;
+  if (code == nullptr || !writeframe(code, value, frame)) return failWithoutReply();
+  return transact(frame);
+}
+
+}  // namespace kt246

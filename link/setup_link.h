@@ -1,0 +1,22 @@
+// The setup program's instance of the controller link: module-level state for
+// the whole process, reached through these plain functions.
+#pragma once
+
+#include <cstdint>
+
+namespace kt246 {
+class Link;
+}
+
+namespace setuplink {
+
+int opencom(const char* name);
+int closecom();
+std::int32_t getcomval(const char* code);
+std::int32_t setint(const char* code, std::int32_t value);
+// The outcome of the last transaction: 0, or 1 when the reply was incomplete.
+std::uint8_t ecode();
+
+kt246::Link& instance();
+
+}  // namespace setuplink
