@@ -1,0 +1,156 @@
+// The POSIX port over a real pseudo-terminal: names, exclusive use and the
+// read that ends by the interval and the total time-out.
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform_port.h"
+#include "port_names.h"
+
+namespace kt246 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string resolved(const char* name) {
+  char path[64];
+  return resolvePortName(name, path, sizeof path) ? path : "<none>";
+}
+
+TEST(PortNames, Mapping) {
+  ::unsetenv("KT246_COM7");
+  ::setenv("KT246_COM12", "/dev/ttyUSB3", 1);
+  struct Case {
+    const char* name;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"COM1", "/dev/ttyS0"},   {"com7", "/dev/ttyS6"},        {"Com255", "/dev/ttyS254"},
+      {"COM12", "/dev/ttyUSB3"}, {"/dev/pts/3", "/dev/pts/3"}, {"COM0", "<none>"},
+      {"COM256", "<none>"},     {"COM01", "<none>"},           {"COM", "<none>"},
+      {"COM1x", "<none>"},      {"", "<none>"},                {"tty", "<none>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolved(c.name), c.path) << c.name;
+  ::unsetenv("KT246_COM12");
+}
+
+class Pty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[64];
+    ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    path_ = name;
+  }
+  void TearDown() override {
+    ::close(master_);
+    ::close(slave_);
+  }
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+};
+
+TEST_F(Pty, SecondOpenerIsRefused) {
+  PlatformPort first;
+  PlatformPort second;
+  ASSERT_TRUE(first.open(path_.c_str()));
+  EXPECT_FALSE(second.open(path_.c_str()));
+  EXPECT_TRUE(first.close());
+  EXPECT_TRUE(second.open(path_.c_str()));
+}
+
+TEST(PortOpen, OnlyCharacterDevices) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kt246-port-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "regular") << "*000004d2c3^";
+  PlatformPort port;
+  EXPECT_FALSE(port.open((dir / "regular").c_str()));
+  EXPECT_FALSE(port.open(dir.c_str()));
+  EXPECT_FALSE(port.open((dir / "missing").c_str()));
+  EXPECT_FALSE(port.open("COM1x"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Pty, ReadEndsByTheIntervalAfterTheFirstByte) {
+  PlatformPort port;
+  ASSERT_TRUE(port.open(path_.c_str()));
+  port.configure(kControllerLine, kControllerQueues);
+  port.setTimeouts({300, 100, 5000, 10, 200});
+  ASSERT_EQ(::write(master_, "*0000", 5), 5);
+  char buffer[16] = {};
+  const auto start = Clock::now();
+  EXPECT_EQ(port.read(buffer, 12), 5u);
+  const auto elapsed = Clock::now() - start;
+  EXPECT_STREQ(buffer, "*0000");
+  // The interval (300 ms) ends it long before the total (6200 ms).
+  EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+}
+
+TEST_F(Pty, IntervalClockStartsWithTheFirstByte) {
+  PlatformPort port;
+  ASSERT_TRUE(port.open(path_.c_str()));
+  port.configure(kControllerLine, kControllerQueues);
+  port.setTimeouts({300, 10, 2000, 10, 200});
+  // Nothing for longer than the interval, then a whole reply: the read must still get it.
+  std::thread late([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    (void)::write(master_, "*000004d2c3^", 12);
+  });
+  char buffer[16] = {};
+  EXPECT_EQ(port.read(buffer, 12), 12u);
+  late.join();
+  EXPECT_STREQ(buffer, "*000004d2c3^");
+}
+
+TEST_F(Pty, SilentLineEndsByTheTotal) {
+  PlatformPort port;
+  ASSERT_TRUE(port.open(path_.c_str()));
+  port.setTimeouts({5000, 20, 200, 10, 200});
+  char buffer[16] = {};
+  const auto start = Clock::now();
+  EXPECT_EQ(port.read(buffer, 12), 0u);
+  const auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(400));  // 12 x 20 + 200 = 440 ms
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+}
+
+TEST_F(Pty, PurgeDiscardsWhatWaits) {
+  PlatformPort port;
+  ASSERT_TRUE(port.open(path_.c_str()));
+  port.configure(kControllerLine, kControllerQueues);
+  port.setTimeouts({100, 10, 100, 10, 200});
+  ASSERT_EQ(::write(master_, "stale", 5), 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  port.purge();
+  char buffer[16] = {};
+  EXPECT_EQ(port.read(buffer, 12), 0u);
+}
+
+TEST_F(Pty, HangUpEndsTheReadAtOnce) {
+  PlatformPort port;
+  ASSERT_TRUE(port.open(path_.c_str()));
+  ::close(slave_);
+  slave_ = -1;
+  port.setTimeouts({5000, 100, 5000, 10, 200});
+  ::close(master_);
+  master_ = -1;
+  char buffer[16] = {};
+  const auto start = Clock::now();
+  EXPECT_EQ(port.read(buffer, 12), 0u);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
+  port.writeByte('*');  // must not block or crash
+  EXPECT_TRUE(port.close());
+}
+
+}  // namespace
+}  // namespace kt246
