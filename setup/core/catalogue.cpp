@@ -1,0 +1,152 @@
+#include "catalogue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tecset {
+namespace {
+
+using M = ViewMembers;
+using enum Kind;
+using enum Group;
+
+constexpr Register Setting(const char* caption, MemberRef member, int control, Group group, const char* read,
+                           const char* write, Kind kind, std::int32_t defaultRaw, std::uint32_t verifyBit) {
+  // Where a row is compared, the expected value is the raw value its default writes.
+  return {caption, member, control, group, read, write, kind, true, defaultRaw, {defaultRaw, verifyBit}};
+}
+
+constexpr Register Reading(const char* caption, MemberRef member, int control, const char* read, Kind kind) {
+  return {caption, member, control, Group::Live, read, nullptr, kind, false, 0, {}};
+}
+
+}  // namespace
+
+const std::array<Register, 37> kRegisters{{
+    // TUNING
+    Setting("FIXED SET TEMP.", &M::m_strFixedSetTemp, 1000, Tuning, "50", "1c", Hundredths, 2500, 0x1),
+    Setting("PROPORTIONAL BANDWIDTH", &M::m_strPropBand, 1002, Tuning, "51", "1d", Fiftieths, 500, 0x2),
+    Setting("INTEGRAL GAIN", &M::m_strIntegralGain, 1004, Tuning, "52", "1e", Hundredths, 0, 0x4),
+    Setting("DERIVATIVE GAIN", &M::m_strDerivativeGain, 1005, Tuning, "53", "1f", Hundredths, 0, 0x8),
+    Setting("CONTROL DEADBAND", &M::m_strControlDeadband, 1006, Tuning, "59", "25", Fiftieths, 100, 0x10),
+    // CALIBRATE
+    Setting("INPUT1 OFFSET", &M::m_strInput1Offset, 1007, Calibrate, "5a", "26", Hundredths, 0, 0x20),
+    Setting("INPUT2 OFFSET", &M::m_strInput2Offset, 1008, Calibrate, "5b", "27", Hundredths, 0, 0x40),
+    Setting("HEAT SIDE MULTIPLIER", &M::m_strHeatMultiplier, 1009, Calibrate, "5c", "0c", Hundredths, 100, 0x80),
+    // Shares the bit of HEAT SIDE MULTIPLIER: the board reports the pair as one.
+    Setting("COOL SIDE MULTIPLIER", &M::m_strCoolMultiplier, 1024, Calibrate, "5d", "0d", Hundredths, 100, 0x80),
+    // CONFIGURE
+    Setting("SET TEMP TYPE INPUT2", &M::m_nSetTempType, 1013, Configure, "42", "29", ListIndex, 0, 0x200),
+    Setting("SET TEMP HIGH RANGE", &M::m_strSetHighRange, 1016, Configure, "55", "21", Hundredths, 10000, 0x400),
+    Setting("SET TEMP LOW RANGE", &M::m_strSetLowRange, 1017, Configure, "54", "20", Hundredths, 0, 0x800),
+    Setting("CONTROL TYPE", &M::m_nControlType, 1014, Configure, "44", "2b", ListIndex, 1, 0x1000),
+    Setting("CONTROL MODE", &M::m_nControlMode, 1015, Configure, "45", "2c", ListIndex, 0, 0x2000),
+    Setting("ALARM TYPE", &M::m_nAlarmType, 1018, Configure, "41", "28", ListIndex, 0, 0x4000),
+    Setting("POWER OUT SHUT DOWN IF ALARM", &M::m_nAlarmShutdown, 1019, Configure, "47", "2e", ListIndex, 0, 0x8000),
+    Setting("HIGH ALARM SETTING", &M::m_strHighAlarm, 1020, Configure, "57", "23", Hundredths, 10000, 0x10000),
+    Setting("LOW ALARM SETTING", &M::m_strLowAlarm, 1021, Configure, "58", "24", Hundredths, 0, 0x20000),
+    Setting("ALARM DEADBAND", &M::m_strAlarmDeadband, 1022, Configure, "56", "22", Hundredths, 100, 0x40000),
+    // Shares the bit of ALARM DEADBAND, as the board's verify mask does.
+    Setting("ALARM LATCH", &M::m_nAlarmLatch, 1023, Configure, "48", "2f", ListIndex, 0, 0x40000),
+    Setting("SENSOR TYPE", &M::m_nSensorType, 1031, Configure, "43", "2a", ListIndex, 1, 0x80000),
+    Setting("OUTPUT ON/OFF", &M::m_nOutputOnOff, 1028, Configure, "46", "2d", ListIndex, 0, 0x100000),
+    Setting("CHOOSE SENSOR FOR ALARM", &M::m_nAlarmSensor, 1029, Configure, "4a", "31", ListIndex, 0, 0x200000),
+    Setting("CHOOSE DEGC OR DEGF UNITS", &M::m_nUnits, 1030, Configure, "4b", "32", ListIndex, 0, 0x400000),
+    Setting("COMM ADDRESS OF CONTROLLER", &M::m_strCommAddress, 1034, Configure, "49", "30", WholeNumber, 98, 0),
+    Setting("OUT SHUTDOWN CURRENT COUNTS (appx. 2.5A per count)", &M::m_strShutdownCounts, 1032, Configure, "5e",
+            "0e", WholeNumber, 14, 0),
+    Setting("CONTINUOUS", &M::m_bContinuous, 1057, Configure, "4d", "35", Switch, 1, 0),
+    Setting("OVER-CURRENT RESTART ATTEMPTS:", &M::m_strRestartAttempts, 1054, Configure, "5f", "0f", WholeNumber, 300,
+            0),
+    Setting("DISPLAY FUNCTION ENABLE", &M::m_bDisplayEnable, 1058, Configure, "4e", "36", Switch, 0, 0),
+    // Service registers. DOWNLOAD DEFAULTS writes "34" with 1 on its own; GAIN has no default.
+    {"EEPROM WRITE ENABLE", &M::m_bEepromWrite, 1040, Service, "4c", "34", EnableSwitch, false, 1, {}},
+    {"GAIN", &M::m_nGain, 1065, Service, "60", "10", PlainInteger, false, 0, {}},
+    // Live readings, in the order of a sampling pass.
+    Reading("TEMP", &M::m_strTemp, 1045, "01", Hundredths),
+    Reading("OUTPUT", &M::m_strOutput, 1046, "02", OutputScale),
+    Reading("SET TEMP", &M::m_strSetTemp, 1048, "03", Hundredths),
+    Reading("INPUT 2 AS TEMP.", &M::m_strInput2Temp, 1051, "06", Hundredths),
+    Reading("OVER CURRENT COUNT", &M::m_strOverCurrentCount, 1052, "07", WholeNumber),
+    Reading("status", MemberRef{}, 0, "05", StatusBits),
+}};
+
+std::span<const Register> GroupRows(Group group) {
+  const auto first = std::find_if(kRegisters.begin(), kRegisters.end(), [&](const Register& r) { return r.group == group; });
+  const auto last = std::find_if(first, kRegisters.end(), [&](const Register& r) { return r.group != group; });
+  return {first, last};
+}
+
+const Register* FindByReadCode(const char* code) {
+  for (const Register& row : kRegisters) {
+    if (row.readCode != nullptr && std::strcmp(row.readCode, code) == 0) return &row;
+  }
+  return nullptr;
+}
+
+const Register& EepromWriteRow() { return *FindByReadCode("4c"); }
+const Register& GainRow() { return *FindByReadCode("60"); }
+
+const std::array<ReadStep, 31> kInitializeReads{{
+    {"50", true},
+    {"51", false}, {"52", false}, {"53", true},
+    {"59", false}, {"5a", false}, {"5b", true},
+    {"5c", false}, {"5d", false}, {"42", false}, {"55", false}, {"54", true},
+    {"44", false}, {"45", false}, {"41", false}, {"47", false}, {"57", false}, {"58", false}, {"56", true},
+    {"48", true},
+    {"43", false}, {"46", false}, {"4a", false}, {"4b", false}, {"4c", false},
+    {"49", false}, {"5e", false}, {"5f", false}, {"4d", false}, {"4e", false}, {"60", false},
+}};
+
+// Neither "4c" nor "60": EEPROM WRITE ENABLE and GAIN keep what the form held.
+const std::array<ReadStep, 30> kVerifyReads{{
+    {"50", true},
+    {"51", false}, {"52", false}, {"53", true},
+    {"59", false}, {"5a", false}, {"5b", true},
+    {"5c", false}, {"5d", false}, {"42", false}, {"55", false}, {"54", true},
+    {"44", false}, {"45", false}, {"41", false}, {"47", false}, {"57", false}, {"58", false}, {"56", true},
+    {"48", false}, {"43", true},
+    {"01", false},
+    {"46", false}, {"4a", false}, {"4b", false},
+    {"49", false}, {"5e", false}, {"5f", false}, {"4d", false}, {"4e", false},
+}};
+
+const ServiceCommand kLatchClear{"SEND LATCH CLEAR", 1035, "33", 1, 0};
+const ServiceCommand kSetRange{"SEND SET RANGE TO FRONT PANEL", 1064, "70", 4, 6};
+
+const std::array<StatusLamp, 2> kStatusLamps{{
+    {"LOW VOLTAGE", 1055, 0x40},
+    {"OVER CURRENT", 1056, 0x08},
+}};
+
+namespace {
+constexpr const char* kSetTempTypeItems[] = {"COMPUTER SET VALUE", "POTENTIOMETER SET", "0 TO 5vdc SET",
+                                             "0 TO 20ma SET", "DIFF. SET=INP2+FIXED SET", "DISPLAY SET"};
+constexpr const char* kControlTypeItems[] = {"DEADBAND CONTROL", "PID CONTROL", "COMPUTER CONTROL"};
+constexpr const char* kControlModeItems[] = {"HEAT WP1+ AND WP2-", "HEAT WP2+ AND WP1-"};
+constexpr const char* kAlarmTypeItems[] = {"NO ALARMS PICKED", "SET TRACKING ALARMS", "FIXED VALUE ALARMS",
+                                           "COMPUTER CONTROLLED"};
+constexpr const char* kAlarmShutdownItems[] = {"NO SHUTDOWN IF ALARM", "MAIN OUT SHUTDOWN IF ALARM"};
+constexpr const char* kAlarmLatchItems[] = {"ALARM LATCH OFF", "ALARM LATCH ON"};
+constexpr const char* kSensorTypeItems[] = {"THERMISTOR 1 5K",   "THERMISTOR 2 15K", "THERMISTOR 3 10K",
+                                            "THERMISTOR 4 230K", "THERMISTOR 5 50K", "THERMISTOR 6",
+                                            "THERMISTOR 7 100K"};
+constexpr const char* kOutputOnOffItems[] = {"OFF", "ON"};
+constexpr const char* kAlarmSensorItems[] = {"CONTROL SENSOR", "INPUT2 SENSOR"};
+constexpr const char* kUnitsItems[] = {"DEG F", "DEG C"};
+}  // namespace
+
+const std::array<ItemList, 10> kItemLists{{
+    {"SET TEMP TYPE INPUT2", &M::m_nSetTempType, 1013, kSetTempTypeItems, false},
+    {"CONTROL TYPE", &M::m_nControlType, 1014, kControlTypeItems, false},
+    {"CONTROL MODE", &M::m_nControlMode, 1015, kControlModeItems, false},
+    {"ALARM TYPE", &M::m_nAlarmType, 1018, kAlarmTypeItems, false},
+    {"POWER OUT SHUT DOWN IF ALARM", &M::m_nAlarmShutdown, 1019, kAlarmShutdownItems, false},
+    {"ALARM LATCH", &M::m_nAlarmLatch, 1023, kAlarmLatchItems, false},
+    {"SENSOR TYPE", &M::m_nSensorType, 1031, kSensorTypeItems, false},
+    {"OUTPUT ON/OFF", &M::m_nOutputOnOff, 1028, kOutputOnOffItems, true},
+    {"CHOOSE SENSOR FOR ALARM", &M::m_nAlarmSensor, 1029, kAlarmSensorItems, false},
+    {"CHOOSE DEGC OR DEGF UNITS", &M::m_nUnits, 1030, kUnitsItems, false},
+}};
+
+}  // namespace tecset

@@ -1,0 +1,16 @@
+// Rows of the data log: up to four tab-separated columns SET, TEMP1, POWER,
+// TEMP2, each present when its LOG ENABLE box is ticked, ending in "\r\n".
+#pragma once
+
+#include <string>
+
+#include "view_members.h"
+
+namespace tecset {
+
+// Empty when no column is enabled: not even the line end is written.
+std::string LogHeaderRow(const ViewMembers& view);
+// The display texts of the pass just made, exactly as the boxes show them.
+std::string LogDataRow(const ViewMembers& view);
+
+}  // namespace tecset

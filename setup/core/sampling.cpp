@@ -1,0 +1,92 @@
+// SAMPLE, the sampling pass with its data log, and the pause of sampling
+// around other operations.
+#include <cmath>
+
+#include "conversions.h"
+#include "data_log.h"
+#include "view_core.h"
+
+namespace tecset {
+
+int ViewCore::SamplingPeriodMs() const {
+  // Truncated: 1.005 s gives 1004 ms, the product lying just below 1005.
+  const double ms = m_dSampleTime * 1000.0;
+  // A sample time the form rejected can still stand in the member; keep the
+  // timer within the form's range (and the conversion defined) for it.
+  if (!(ms >= 100.0)) return 100;
+  if (ms > 60000.0) return 60000;
+  return static_cast<int>(ms);
+}
+
+void ViewCore::OnSample() {
+  ReadForm();
+  RefreshForm();
+  m_bSampling = !m_bSampling;
+  if (m_bSampling) {
+    SetLamp(kIdSamplingIndicator, true);
+    StartTimer(kSamplingTimerId, SamplingPeriodMs());
+    g_bLogHeaderDue = true;
+  } else {
+    // The readings and the two status lamps keep what the last pass showed.
+    SetLamp(kIdSamplingIndicator, false);
+    StopTimer(kSamplingTimerId);
+  }
+}
+
+void ViewCore::OnTimer(int /*id*/) {
+  // A pass asked for from inside the running pass (a validation message of
+  // its read of the form delivers timer expiries) is skipped: passes never nest.
+  if (passRunning_) return;
+  SetLamp(kIdSamplingIndicator, !IsLampOn(kIdSamplingIndicator));
+  SampleOnce();
+}
+
+void ViewCore::SampleOnce() {
+  struct PassGuard {
+    bool& running;
+    explicit PassGuard(bool& r) : running(r) { running = true; }
+    ~PassGuard() { running = false; }
+  } guard(passRunning_);
+
+  ReadForm();  // takes over the ticks, the sample time and the edited log text
+  for (const Register& row : GroupRows(Group::Live)) {
+    const std::int32_t raw = link_.getcomval(row.readCode);
+    if (row.kind == Kind::StatusBits) {
+      for (const StatusLamp& lamp : kStatusLamps) SetLamp(lamp.control, (static_cast<std::uint32_t>(raw) & lamp.bit) != 0);
+    } else {
+      StoreRaw(row, *this, raw);
+    }
+  }
+  if (!m_bLogEnable) {
+    g_bLogHeaderDue = true;
+  } else if (g_bLogHeaderDue) {
+    // Used up even when no column is enabled and the header is empty.
+    g_bLogHeaderDue = false;
+    m_strLog += LogHeaderRow(*this);
+  } else {
+    m_strLog += LogDataRow(*this);
+  }
+  SetProgressPos(0);
+  RefreshForm();
+}
+
+void ViewCore::SuspendSampling() {
+  // One level only: a second suspension before the resume would record "off".
+  m_bWasSampling = m_bSampling;
+  if (m_bSampling) {
+    m_bSampling = 0;
+    SetLamp(kIdSamplingIndicator, false);
+    StopTimer(kSamplingTimerId);
+  }
+}
+
+void ViewCore::ResumeSampling() {
+  // m_bWasSampling stays, and no header falls due: a pause adds no header row.
+  if (m_bWasSampling) {
+    m_bSampling = 1;
+    SetLamp(kIdSamplingIndicator, true);
+    StartTimer(kSamplingTimerId, SamplingPeriodMs());
+  }
+}
+
+}  // namespace tecset

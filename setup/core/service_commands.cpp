@@ -1,0 +1,54 @@
+// EEPROM WRITE ENABLE, SEND LATCH CLEAR, SEND SET RANGE TO FRONT PANEL and
+// the OVER CURRENT CALIBRATE group.
+#include <chrono>
+#include <thread>
+
+#include "catalogue.h"
+#include "unlock_code.h"
+#include "view_core.h"
+
+namespace tecset {
+
+void ViewCore::OnEepromWriteEnable() {
+  ReadForm();  // the box has ticked or cleared itself before the click arrives
+  const std::int32_t value = m_bEepromWrite ? 1 : 0;
+  RefreshForm();
+  link_.setint(EepromWriteRow().writeCode, value);
+}
+
+void ViewCore::OnSendLatchClear() { link_.setint(kLatchClear.writeCode, kLatchClear.firstValue); }
+
+void ViewCore::OnSendSetRange() {
+  SuspendSampling();
+  link_.setint(kSetRange.writeCode, kSetRange.firstValue);
+  // Whole seconds of elapsed time: more than 2 and at most 3 seconds. The
+  // window's thread stays here and handles nothing else meanwhile.
+  const std::int64_t start = clocks_.elapsedSeconds();
+  while (clocks_.elapsedSeconds() < start + 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  link_.setint(kSetRange.writeCode, kSetRange.secondValue);
+  ResumeSampling();
+}
+
+void ViewCore::OnEnableCalibration() {
+  ReadForm();
+  RefreshForm();
+  if (!UnlockCodeMatches(m_strUnlockCode)) return;  // no message: try again at will
+  ReadForm();
+  m_strUnlockCode.clear();
+  RefreshForm();
+  EnableControl(kIdGain, true);
+  EnableControl(kIdSendGain, true);
+  EnableControl(kIdEnableCalibration, false);
+  RepaintNow();
+}
+
+void ViewCore::OnSendGain() {
+  SuspendSampling();
+  ReadForm();
+  const Register& gain = GainRow();
+  link_.setint(gain.writeCode, m_nGain);
+  RefreshForm();
+  ResumeSampling();
+}
+
+}  // namespace tecset

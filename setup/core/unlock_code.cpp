@@ -1,0 +1,16 @@
+#include "unlock_code.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tecset {
+
+bool UnlockCodeMatches(const std::string& entry) {
+  const char* code = std::getenv("TECSET_UNLOCK_CODE");
+  if (code == nullptr) code = "lumo";
+  // A code with a zero inside cannot come from the environment; the entry's
+  // whole length must match, so an entry holding a zero never matches.
+  return entry.size() == std::strlen(code) && entry.compare(0, entry.size(), code) == 0;
+}
+
+}  // namespace tecset

@@ -1,0 +1,93 @@
+// The setup form without a window: the view's members, its handlers and
+// operations, and the form services they call. The window's view derives
+// from ViewCore and implements the services on its controls; tests derive a
+// recording form. Everything runs on the window's one thread.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue.h"
+#include "control_ids.h"
+#include "controller_link.h"
+#include "core_clocks.h"
+#include "view_members.h"
+
+namespace tecset {
+
+// A header row is due before the next data row of the data log; one for the
+// whole program.
+extern bool g_bLogHeaderDue;
+
+class ViewCore : public ViewMembers {
+ public:
+  explicit ViewCore(ControllerLink& link = SetupProgramLink(), const CoreClocks& clocks = ProgramClocks());
+  virtual ~ViewCore() = default;
+  ViewCore(const ViewCore&) = delete;
+  ViewCore& operator=(const ViewCore&) = delete;
+
+  // --- Form services, implemented by the window; all act at once. ---
+  // Control to member with validation; returns success (no caller looks).
+  virtual bool ReadForm() = 0;
+  // Member to control.
+  virtual void RefreshForm() = 0;
+  // Sets the status box (1043) to m_strStatus directly, without an exchange.
+  virtual void ShowStatusNow() = 0;
+  // Paints whatever waits to be painted before returning.
+  virtual void RepaintNow() = 0;
+  // Lamps 1053, 1055, 1056.
+  virtual void SetLamp(int id, bool on) = 0;
+  virtual bool IsLampOn(int id) = 0;
+  virtual void EnableControl(int id, bool enable) = 0;
+  // Starts the view's window timer; starting a timer id that runs restarts
+  // it with the new period, so there is never more than one timer per id.
+  virtual void StartTimer(int id, int periodMs) = 0;
+  virtual void StopTimer(int id) = 0;
+  // Advances the progress bar (1038) by its step, 10 of 100.
+  virtual void StepProgress() = 0;
+  virtual void SetProgressPos(int pos) = 0;
+
+  // --- Handlers, routed from the form's controls and timer. ---
+  void OnInitialize();
+  void OnSample();
+  void OnSelchangeComPort();
+  void OnSendTuning();
+  void OnSendCalibrate();
+  void OnSendConfigure();
+  void OnDownloadDefaults();
+  void OnVerifyDefaults();
+  void OnTimer(int id);
+  void OnEepromWriteEnable();
+  void OnSendLatchClear();
+  void OnCommCheck();
+  void OnSendSetRange();
+  void OnEnableCalibration();
+  void OnSendGain();
+
+  // --- Operations behind the handlers. ---
+  void RunSpeedTest();
+  void ReadAllParameters();
+  void SendTuningGroup();
+  void SendCalibrateGroup();
+  void SendConfigureGroup();
+  void SampleOnce();
+  void SuspendSampling();
+  void ResumeSampling();
+
+  // The sampling timer's period in ms from m_dSampleTime.
+  int SamplingPeriodMs() const;
+
+ private:
+  // The busy frame around INITIALIZE and the three Send Box Values.
+  template <typename Work>
+  void RunBusy(Work work);
+  void SendGroup(Group group);
+  void AppendLogRow();
+
+  ControllerLink& link_;
+  const CoreClocks& clocks_;
+  // A sampling pass is running (a pass can be asked for again from inside
+  // the modal loop of a validation message of its own read of the form).
+  bool passRunning_ = false;
+};
+
+}  // namespace tecset
