@@ -1,0 +1,33 @@
+// The ways the simulated board can misbehave on the line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kt246sim {
+
+struct Fault {
+  enum class Mode {
+    None,
+    Silent,   // no reply at all
+    Short,    // only the first `count` characters of each reply
+    XMarker,  // a 12-character reply whose second character is "X"
+    Garbage,  // 12 random non-zero bytes
+    Stale,    // `count` extra bytes after each full reply
+    Delay,    // `count` milliseconds before each reply
+    Vanish,   // the board goes away instead of answering
+  };
+  Mode mode = Mode::None;
+  int count = 0;
+};
+
+// "silent", "short:N", "xmarker", "garbage", "stale:N", "delay:MS", "vanish";
+// nothing when the text is none of these.
+std::optional<Fault> parseFault(std::string_view text);
+
+// The bytes sent after a full reply under the stale fault: they repeat a
+// fake reply start, so a reader that keeps them sees a wrong value.
+std::string staleBytes(int count);
+
+}  // namespace kt246sim

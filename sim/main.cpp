@@ -1,0 +1,82 @@
+// kt246-sim: a simulated KT246 rev D controller on a pseudo-terminal.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame_log.h"
+#include "line_loop.h"
+#include "options.h"
+#include "pty.h"
+#include "register_file.h"
+#include "responder.h"
+
+namespace {
+
+// What the library accepts as a port name.
+constexpr std::size_t kLongestLibraryName = 25;
+
+// SIGTERM and SIGINT arrive through a descriptor, so the line loop sees them
+// between bytes and the link is always removed.
+int stopSignals() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  if (sigprocmask(SIG_BLOCK, &stop, nullptr) != 0) return -1;
+  // Owning the device as controlling terminal brings SIGHUP when it closes.
+  signal(SIGHUP, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+  return signalfd(-1, &stop, SFD_CLOEXEC);
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "kt246-sim: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kt246sim;
+  std::string error;
+  const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "kt246-sim: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options->link.size() > kLongestLibraryName) {
+    std::fprintf(stderr, "kt246-sim: warning: %s is longer than %zu characters; the library cannot open it by name\n",
+                 options->link.c_str(), kLongestLibraryName);
+  }
+
+  RegisterFile registers(Clock::now());
+  for (const Preset& preset : options->presets) {
+    if (!registers.preset(preset.readCode, preset.value)) {
+      std::fprintf(stderr, "kt246-sim: --set: the board has no read code \"%s\"\n%s", preset.readCode.c_str(), kUsage);
+      return 2;
+    }
+  }
+  FrameLog log;
+  if (!options->logPath.empty() && !log.open(options->logPath)) return fail("cannot open the frame log " + options->logPath);
+
+  const int signalFd = stopSignals();
+  if (signalFd < 0) return fail("cannot watch for SIGTERM and SIGINT");
+
+  PseudoTerminal line;
+  if (!line.open(error) || !line.publish(options->link, error)) return fail(error);
+  std::printf("ready %s\n", options->link.c_str());
+  std::fflush(stdout);
+
+  Responder responder(registers, options->fault, options->faultAfter);
+  const LineEnd end = LineLoop(line, responder, log, options->pace, signalFd).run();
+  // Closing first: a client waiting for a reply sees the hang-up at once.
+  line.close();
+  line.unpublish();
+  ::close(signalFd);
+  if (end == LineEnd::Failed) return fail("the pseudo-terminal failed");
+  return 0;
+}

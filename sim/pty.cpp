@@ -1,0 +1,92 @@
+#include "pty.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace kt246sim {
+namespace {
+
+// Sets error to what went wrong and why; false for the caller to return.
+bool fail(std::string& error, const std::string& what) {
+  error = what + ": " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+PseudoTerminal::~PseudoTerminal() {
+  unpublish();
+  close();
+}
+
+bool PseudoTerminal::open(std::string& error) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0) return fail(error, "posix_openpt");
+  if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return fail(error, "grantpt/unlockpt");
+  const char* name = ::ptsname(master_);
+  if (name == nullptr) return fail(error, "ptsname");
+  devicePath_ = name;
+
+  // As a session leader that owns the device as its controlling terminal, no
+  // client's open or exit can make it the client's terminal and hang it up.
+  // setsid fails for a process group leader; the open device alone still
+  // keeps the line up then.
+  (void)::setsid();
+  device_ = ::open(devicePath_.c_str(), O_RDWR | O_CLOEXEC);
+  if (device_ < 0) return fail(error, "open " + devicePath_);
+  (void)::ioctl(device_, TIOCSCTTY, 0);
+
+  termios settings{};
+  if (::tcgetattr(device_, &settings) != 0) return fail(error, "tcgetattr");
+  ::cfmakeraw(&settings);
+  settings.c_cflag |= CLOCAL | CREAD;
+  ::cfsetispeed(&settings, B9600);
+  ::cfsetospeed(&settings, B9600);
+  if (::tcsetattr(device_, TCSANOW, &settings) != 0) return fail(error, "tcsetattr");
+
+  // Replies are dropped rather than block the board when nobody reads them.
+  const int flags = ::fcntl(master_, F_GETFL);
+  if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) return fail(error, "fcntl");
+  return true;
+}
+
+bool PseudoTerminal::publish(const std::string& link, std::string& error) {
+  struct stat info {};
+  if (::lstat(link.c_str(), &info) == 0) {
+    if (!S_ISLNK(info.st_mode)) {
+      error = link + " exists and is not a symbolic link";
+      return false;
+    }
+    if (::unlink(link.c_str()) != 0) return fail(error, "cannot replace " + link);
+  }
+  if (::symlink(devicePath_.c_str(), link.c_str()) != 0) return fail(error, "cannot create " + link);
+  link_ = link;
+  return true;
+}
+
+void PseudoTerminal::unpublish() {
+  if (link_.empty()) return;
+  std::vector<char> target(devicePath_.size() + 2);
+  const ssize_t length = ::readlink(link_.c_str(), target.data(), target.size());
+  // Another board may have taken the name over since; its link stays.
+  if (length >= 0 && std::string(target.data(), static_cast<std::size_t>(length)) == devicePath_) {
+    ::unlink(link_.c_str());
+  }
+  link_.clear();
+}
+
+void PseudoTerminal::close() {
+  if (master_ >= 0) ::close(master_);
+  if (device_ >= 0) ::close(device_);
+  master_ = device_ = -1;
+}
+
+}  // namespace kt246sim

@@ -1,0 +1,37 @@
+// The board's end of the line: a pseudo-terminal whose other side is
+// published as a symbolic link for clients to open like a serial device.
+#pragma once
+
+#include <string>
+
+namespace kt246sim {
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal() = default;
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+  ~PseudoTerminal();
+
+  // Opens the master, puts the device in raw mode and keeps it open as this
+  // process's controlling terminal. False with a message in error.
+  bool open(std::string& error);
+  // Publishes the device at link, replacing an earlier symbolic link there
+  // (never a file of another kind). False with a message in error.
+  bool publish(const std::string& link, std::string& error);
+  // Removes the link if it still points at this device.
+  void unpublish();
+  // Closes both sides: clients see a hang-up.
+  void close();
+
+  int master() const { return master_; }
+  const std::string& devicePath() const { return devicePath_; }
+
+ private:
+  int master_ = -1;
+  int device_ = -1;  // held open so a client's close never hangs up the line
+  std::string devicePath_;
+  std::string link_;
+};
+
+}  // namespace kt246sim

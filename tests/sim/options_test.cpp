@@ -1,0 +1,64 @@
+// The command line of kt246-sim.
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+namespace kt246sim {
+namespace {
+
+TEST(Options, FullCommandLine) {
+  std::string error;
+  const auto options = parseOptions({"--pace", "--log", "/tmp/f.log", "--set", "50=3000", "--set", "05=0x48",
+                                     "--set", "02=-511", "--fault", "short:10", "--fault-after", "3", "/tmp/k/tty"},
+                                    error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->link, "/tmp/k/tty");
+  EXPECT_TRUE(options->pace);
+  EXPECT_EQ(options->logPath, "/tmp/f.log");
+  ASSERT_EQ(options->presets.size(), 3u);
+  EXPECT_EQ(options->presets[1].readCode, "05");
+  EXPECT_EQ(options->presets[1].value, 0x48);
+  EXPECT_EQ(options->presets[2].value, -511);
+  EXPECT_EQ(options->fault.mode, Fault::Mode::Short);
+  EXPECT_EQ(options->fault.count, 10);
+  EXPECT_EQ(options->faultAfter, 3);
+}
+
+TEST(Options, ValuesAreSigned32Bit) {
+  struct Case {
+    std::string text;
+    std::optional<std::int32_t> value;
+  };
+  const Case cases[] = {
+      {"0", 0},           {"-5", -5},         {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+      {"0xffffffff", -1}, {"0X1F", 31},       {"0x80000000", INT32_MIN}, {"2147483648", std::nullopt},
+      {"0x100000000", std::nullopt},          {"", std::nullopt},        {"0x", std::nullopt},
+      {"12a", std::nullopt}, {"+5", std::nullopt}, {" 5", std::nullopt}, {"-0x5", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseValue(c.text), c.value) << c.text;
+}
+
+TEST(Options, RefusesBadCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--pace"},
+      {"--log"},
+      {"tty", "--fault"},
+      {"--fault", "loud", "tty"},
+      {"--fault-after", "-1", "tty"},
+      {"--fault-after", "x", "tty"},
+      {"--set", "50", "tty"},
+      {"--set", "=5", "tty"},
+      {"--set", "50=big", "tty"},
+      {"--speed", "tty"},
+      {"one", "two"},
+  };
+  for (const auto& args : cases) {
+    std::string error;
+    EXPECT_FALSE(parseOptions(args, error)) << ::testing::PrintToString(args);
+    EXPECT_FALSE(error.empty()) << ::testing::PrintToString(args);
+  }
+}
+
+}  // namespace
+}  // namespace kt246sim

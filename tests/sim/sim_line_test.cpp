@@ -1,0 +1,130 @@
+// kt246-sim as a client meets it: over its pseudo-terminal, byte by byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "raw_line.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kt246test::frameText;
+using kt246test::RawLine;
+using kt246test::Simulator;
+
+constexpr const char* kSetTemp2500 = "*000009c4c0^";
+constexpr const char* kValue3000 = "*00000bb8ec^";
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+TEST(SimLine, ReadsWritesAndLogsFrames) {
+  Simulator sim;
+  EXPECT_LE(sim.devicePath().size(), 25u);
+  RawLine line(sim.devicePath());
+  EXPECT_EQ(line.transact("50"), kSetTemp2500);
+  EXPECT_EQ(line.transact("1c00000bb8"), kValue3000);
+  EXPECT_EQ(line.transact("50"), kValue3000);
+  EXPECT_EQ(line.transact("03"), kValue3000);
+  // Noise between frames is skipped and gets no reply of its own.
+  line.send("noise\r\n" + frameText("50") + "\r");
+  EXPECT_EQ(line.receive(13, 300ms), kValue3000);
+  // A bad checksum gets the X marker.
+  line.send("*0050c6\r");
+  EXPECT_EQ(line.receive(12).substr(0, 2), "*X");
+
+  const std::vector<std::string> expected = {frameText("50"), frameText("1c00000bb8"), frameText("50"),
+                                             frameText("03"), frameText("50"), "*0050c6"};
+  EXPECT_EQ(sim.frames(), expected);
+}
+
+TEST(SimLine, KeepsAnsweringAcrossClients) {
+  Simulator sim({"--set", "01=1234", "--set", "05=0x48"});
+  for (int client = 0; client < 3; ++client) {
+    RawLine line(sim.devicePath());
+    EXPECT_EQ(line.transact("01"), "*000004d2ba^") << "client " << client;
+    EXPECT_EQ(line.transact("05"), "*000000488c^") << "client " << client;
+  }
+  EXPECT_TRUE(sim.running());
+}
+
+TEST(SimLine, FaultModesAfterTheFramesLetThrough) {
+  struct Case {
+    std::string fault;
+    std::string reply;    // what arrives for the second frame
+    std::string replyOf;  // "prefix" when only the start is fixed
+  };
+  const Case cases[] = {
+      {"silent", "", ""},
+      {"short:10", std::string(kSetTemp2500).substr(0, 10), ""},
+      {"xmarker", "*X", "prefix"},
+      {"stale:5", std::string(kSetTemp2500) + "*0000", ""},
+  };
+  for (const Case& c : cases) {
+    Simulator sim({"--fault", c.fault, "--fault-after", "1"});
+    RawLine line(sim.devicePath());
+    EXPECT_EQ(line.transact("50"), kSetTemp2500) << c.fault;
+    line.send(frameText("50") + "\r");
+    const std::string got = line.receive(40, 400ms);
+    if (c.replyOf == "prefix") {
+      EXPECT_EQ(got.size(), 12u) << c.fault;
+      EXPECT_EQ(got.substr(0, c.reply.size()), c.reply) << c.fault;
+    } else {
+      EXPECT_EQ(got, c.reply) << c.fault;
+    }
+    EXPECT_EQ(sim.frames().size(), 2u) << c.fault;
+  }
+}
+
+TEST(SimLine, DelayHoldsTheReplyBack) {
+  Simulator sim({"--fault", "delay:300"});
+  RawLine line(sim.devicePath());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(line.transact("50"), kSetTemp2500);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+}
+
+TEST(SimLine, VanishHangsUpTheLineAndRemovesTheLink) {
+  Simulator sim({"--fault", "vanish", "--fault-after", "1"});
+  RawLine line(sim.devicePath());
+  EXPECT_EQ(line.transact("50"), kSetTemp2500);
+  line.send(frameText("50") + "\r");
+  EXPECT_TRUE(line.sawHangUp(2000ms));
+  for (int i = 0; i < 200 && sim.running(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(sim.running());
+  EXPECT_FALSE(exists(sim.devicePath()));
+}
+
+TEST(SimLine, PacedTransactionTakesTheLineTime) {
+  Simulator sim({"--pace"});
+  RawLine line(sim.devicePath());
+  // 8 characters out and 12 back at 1.04 ms each.
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(line.transact("50"), kSetTemp2500);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+  }
+}
+
+TEST(SimLine, SigtermRemovesTheLink) {
+  Simulator sim;
+  const std::string link = sim.devicePath();
+  ASSERT_TRUE(exists(link));
+  sim.stop();
+  EXPECT_FALSE(sim.running());
+  EXPECT_FALSE(exists(link));
+  sim.stop();  // once more does nothing
+}
+
+TEST(SimLine, BadCommandLineFailsToStart) {
+  EXPECT_THROW(Simulator({"--fault", "loud"}), std::runtime_error);
+  EXPECT_THROW(Simulator({"--set", "4f=1"}), std::runtime_error);
+}
+
+}  // namespace

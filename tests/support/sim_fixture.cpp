@@ -1,0 +1,147 @@
+#include "sim_fixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace kt246test {
+namespace {
+
+constexpr auto kStartTimeout = std::chrono::seconds(5);
+constexpr auto kStopTimeout = std::chrono::seconds(5);
+
+std::runtime_error failure(const std::string& what) {
+  return std::runtime_error("kt246-sim: " + what + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+}
+
+// Reads the simulator's stdout until the "ready" line or the deadline.
+bool waitForReady(int output, const std::string& expected) {
+  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  std::string seen;
+  while (seen.find(expected) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd readable{output, POLLIN, 0};
+    if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
+    char bytes[128];
+    const ssize_t count = ::read(output, bytes, sizeof bytes);
+    if (count == 0) return false;  // the simulator ended
+    if (count > 0) seen.append(bytes, static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+}  // namespace
+
+Simulator::Simulator(std::vector<std::string> extraArgs) {
+  char folder[] = "/tmp/kt246-XXXXXX";
+  errno = 0;
+  if (::mkdtemp(folder) == nullptr) throw failure("cannot make a temporary folder");
+  folder_ = folder;
+  devicePath_ = folder_ + "/tty";
+  logPath_ = folder_ + "/frames.log";
+
+  std::vector<std::string> args = {KT246_SIM_PATH, "--log", logPath_};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  args.push_back(devicePath_);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    std::filesystem::remove_all(folder_);
+    throw failure("pipe");
+  }
+  // The child starts with default signal handling and nothing blocked,
+  // whatever the test runner has set up.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const int spawned = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(pipeEnds[1]);
+  output_ = pipeEnds[0];
+  if (spawned != 0) {
+    pid_ = -1;
+    errno = spawned;
+    const auto error = failure(std::string("cannot start ") + KT246_SIM_PATH);
+    ::close(output_);
+    std::filesystem::remove_all(folder_);
+    throw error;
+  }
+  if (!waitForReady(output_, "ready " + devicePath_)) {
+    stop();
+    ::close(output_);
+    std::filesystem::remove_all(folder_);
+    errno = 0;
+    throw failure("did not report ready within 5 s");
+  }
+}
+
+Simulator::~Simulator() {
+  stop();
+  ::close(output_);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+const std::string& Simulator::devicePath() const { return devicePath_; }
+
+std::vector<std::string> Simulator::frames() const {
+  std::vector<std::string> frames;
+  std::ifstream log(logPath_);
+  for (std::string line; std::getline(log, line);) frames.push_back(line);
+  return frames;
+}
+
+void Simulator::reap(int options) {
+  if (pid_ < 0) return;
+  int status = 0;
+  const pid_t reaped = ::waitpid(pid_, &status, options);
+  if (reaped == pid_ || (reaped < 0 && errno == ECHILD)) pid_ = -1;
+}
+
+bool Simulator::running() {
+  reap(WNOHANG);
+  return pid_ >= 0;
+}
+
+void Simulator::stop() {
+  if (!running()) return;
+  ::kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+  while (running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // A simulator that ignores SIGTERM must not outlive the test.
+  if (running()) {
+    ::kill(pid_, SIGKILL);
+    reap(0);
+  }
+}
+
+}  // namespace kt246test

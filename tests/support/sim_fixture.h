@@ -1,0 +1,41 @@
+// Starts kt246-sim on a fresh pseudo-terminal for one test and stops it
+// afterwards. The device's link and the frame log live in a temporary folder
+// with a path short enough for the library's port names.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace kt246test {
+
+class Simulator {
+ public:
+  // Starts kt246-sim with extraArgs and waits (at most 5 s) until its link
+  // exists; throws std::runtime_error when it does not come up.
+  explicit Simulator(std::vector<std::string> extraArgs = {});
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // The device link, at most 25 characters.
+  const std::string& devicePath() const;
+  // Every frame the simulator has received so far, one entry per frame.
+  std::vector<std::string> frames() const;
+  // Sends SIGTERM and waits for the simulator to end; does nothing once it has.
+  void stop();
+  // True while the simulator process is alive.
+  bool running();
+
+ private:
+  void reap(int options);
+
+  std::string folder_;
+  std::string devicePath_;
+  std::string logPath_;
+  pid_t pid_ = -1;
+  int output_ = -1;  // the simulator's stdout
+};
+
+}  // namespace kt246test
