@@ -1,0 +1,160 @@
+// A recording link and a recording form that write one journal, so a test
+// sees the form services and the transactions in the order they happened.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "controller_link.h"
+#include "core_clocks.h"
+#include "view_core.h"
+
+namespace coretest {
+
+using Journal = std::vector<std::string>;
+
+// Answers reads from a table of raw values (0 for any code not in it) and
+// records every call as "open NAME", "close", "read CODE", "write CODE=VALUE".
+class RecordingLink : public tecset::ControllerLink {
+ public:
+  explicit RecordingLink(Journal& journal) : journal_(journal) {}
+
+  std::map<std::string, std::int32_t> values;
+  int openResult = 1;
+  std::uint8_t ecodeAfterRead = 0;
+
+  int opencom(const char* name) override {
+    journal_.push_back(std::string("open ") + name);
+    return openResult;
+  }
+  int closecom() override {
+    journal_.push_back("close");
+    return 0;
+  }
+  std::int32_t getcomval(const char* code) override {
+    journal_.push_back(std::string("read ") + code);
+    ecode_ = ecodeAfterRead;
+    const auto it = values.find(code);
+    return it == values.end() ? 0 : it->second;
+  }
+  std::int32_t setint(const char* code, std::int32_t value) override {
+    journal_.push_back(std::string("write ") + code + "=" + std::to_string(value));
+    ecode_ = 0;
+    return value;
+  }
+  std::uint8_t ecode() override { return ecode_; }
+
+ private:
+  Journal& journal_;
+  std::uint8_t ecode_ = 0;
+};
+
+// Records every service; models lamps, timers by id (a start of a running id
+// restarts it) and the progress bar. onReadForm stands for what the user or
+// a validation message does inside a read of the form.
+class RecordingForm : public tecset::ViewCore {
+ public:
+  RecordingForm(Journal& journal, tecset::ControllerLink& link, const tecset::CoreClocks& clocks)
+      : ViewCore(link, clocks), journal_(journal) {}
+
+  std::function<void()> onReadForm;
+  std::map<int, bool> lamps;
+  std::map<int, int> timers;  // id -> period in ms
+  std::map<int, bool> enabled;
+  int progress = 0;
+
+  bool ReadForm() override {
+    journal_.push_back("readform");
+    if (onReadForm) onReadForm();
+    return true;
+  }
+  void RefreshForm() override { journal_.push_back("refresh"); }
+  void ShowStatusNow() override { journal_.push_back("status " + m_strStatus); }
+  void RepaintNow() override { journal_.push_back("repaint"); }
+  void SetLamp(int id, bool on) override {
+    journal_.push_back("lamp " + std::to_string(id) + (on ? " on" : " off"));
+    lamps[id] = on;
+  }
+  bool IsLampOn(int id) override { return lamps[id]; }
+  void EnableControl(int id, bool enable) override {
+    journal_.push_back("enable " + std::to_string(id) + (enable ? " 1" : " 0"));
+    enabled[id] = enable;
+  }
+  void StartTimer(int id, int periodMs) override {
+    journal_.push_back("start " + std::to_string(id) + " " + std::to_string(periodMs));
+    timers[id] = periodMs;
+  }
+  void StopTimer(int id) override {
+    journal_.push_back("stop " + std::to_string(id));
+    timers.erase(id);
+  }
+  void StepProgress() override {
+    journal_.push_back("step");
+    progress += 10;
+  }
+  void SetProgressPos(int pos) override {
+    journal_.push_back("progress " + std::to_string(pos));
+    progress = pos;
+  }
+
+ private:
+  Journal& journal_;
+};
+
+// Clocks for tests: the wall clock returns the scripted readings in turn,
+// the elapsed clock advances one second per reading, and the workload only
+// counts its additions.
+struct FakeClocks {
+  static inline std::vector<std::int64_t> wallReadings;
+  static inline std::size_t wallIndex = 0;
+  static inline std::int64_t elapsed = 0;
+  static inline Journal* journal = nullptr;  // where "wall", "elapsed" and "workload N" go
+
+  static void Note(const std::string& event) {
+    if (journal) journal->push_back(event);
+  }
+  static std::int64_t Wall() {
+    Note("wall");
+    return wallReadings.at(wallIndex++);
+  }
+  static std::int64_t Elapsed() {
+    Note("elapsed");
+    return elapsed++;
+  }
+  static void Workload(std::uint64_t additions) { Note("workload " + std::to_string(additions)); }
+
+  static tecset::CoreClocks Make(std::vector<std::int64_t> wall = {100, 100}) {
+    wallReadings = std::move(wall);
+    wallIndex = 0;
+    elapsed = 1000;
+    journal = nullptr;
+    return {Wall, Elapsed, Workload, 1000};
+  }
+};
+
+// One recording form over one recording link, with fake clocks and the
+// program-wide header flag at its start value.
+struct Rig {
+  Journal journal;
+  RecordingLink link{journal};
+  tecset::CoreClocks clocks = FakeClocks::Make();
+  RecordingForm form{journal, link, clocks};
+
+  Rig() { tecset::g_bLogHeaderDue = true; }
+  ~Rig() { FakeClocks::journal = nullptr; }
+
+  // Makes the fake clocks and workload write into the journal too.
+  void RecordClocks() { FakeClocks::journal = &journal; }
+
+  // The journal so far, emptied.
+  Journal Take() {
+    Journal taken;
+    taken.swap(journal);
+    return taken;
+  }
+};
+
+}  // namespace coretest
