@@ -1,4 +1,11 @@
 // kt246-sim: a simulated KT246 rev D controller on a pseudo-terminal.
+//
+// Frames run from "*" to a carriage return; bytes outside them are skipped.
+// Every frame gets exactly one 12-character reply: a read the register's
+// value, a write the value written, a frame whose checksum does not match the
+// X marker ("*X0000000" and its checksum), any other frame (body of another
+// length, unknown code, value not hex) the value 0. The station address is
+// not looked at.
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -47,6 +54,10 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr, "kt246-sim: %s\n%s", error.c_str(), kUsage);
     return 2;
+  }
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   if (options->link.size() > kLongestLibraryName) {
     std::fprintf(stderr, "kt246-sim: warning: %s is longer than %zu characters; the library cannot open it by name\n",

@@ -36,7 +36,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = arg + " needs a value";
       return std::nullopt;
     }
-    if (arg == "--pace") {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--pace") {
       options.pace = true;
     } else if (arg == "--log") {
       options.logPath = args[++i];
@@ -72,7 +74,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
-  if (options.link.empty()) {
+  if (options.link.empty() && !options.help) {
     error = "LINK is missing";
     return std::nullopt;
   }

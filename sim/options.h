@@ -22,6 +22,7 @@ struct Options {
   std::vector<Preset> presets;
   Fault fault;
   int faultAfter = 0;
+  bool help = false;  // print the usage and stop
 };
 
 inline constexpr const char* kUsage =
@@ -31,7 +32,9 @@ inline constexpr const char* kUsage =
     "  --log FILE        append every received frame to FILE, one per line\n"
     "  --set CODE=VALUE  preset what read code CODE returns (decimal or 0x-hex, signed 32-bit)\n"
     "  --fault MODE      silent | short:N | xmarker | garbage | stale:N | delay:MS | vanish\n"
-    "  --fault-after N   answer the first N frames normally, then apply the fault\n";
+    "  --fault-after N   answer the first N frames normally, then apply the fault\n"
+    "Every frame gets one 12-character reply: a read its register's value, a write the value\n"
+    "written, a frame with a bad checksum the X marker, any other frame the value 0.\n";
 
 // Parses the arguments after the program name; nothing, with a message in
 // error, when they are not a valid command line.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "raw_line.h"
@@ -42,6 +43,25 @@ TEST(SimLine, ReadsWritesAndLogsFrames) {
   const std::vector<std::string> expected = {frameText("50"), frameText("1c00000bb8"), frameText("50"),
                                              frameText("03"), frameText("50"), "*0050c6"};
   EXPECT_EQ(sim.frames(), expected);
+}
+
+TEST(SimLine, SurvivesLineNoise) {
+  Simulator sim;
+  RawLine line(sim.devicePath());
+  // Random bytes, with many frame starts and ends among them.
+  std::mt19937 random(246);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string noise;
+  for (int i = 0; i < 8000; ++i) {
+    const int pick = byte(random);
+    noise += pick < 16 ? '*' : pick < 32 ? '\r' : static_cast<char>(byte(random));
+  }
+  line.send(noise);
+  // Each noise frame got its reply; read them all until the line is quiet.
+  while (!line.receive(4096, 300ms).empty()) {
+  }
+  EXPECT_TRUE(sim.running());
+  EXPECT_EQ(line.transact("50"), kSetTemp2500);
 }
 
 TEST(SimLine, KeepsAnsweringAcrossClients) {

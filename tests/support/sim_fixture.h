@@ -21,7 +21,9 @@ class Simulator {
 
   // The device link, at most 25 characters.
   const std::string& devicePath() const;
-  // Every frame the simulator has received so far, one entry per frame.
+  // Every frame the simulator has received so far, one entry per frame,
+  // without its carriage return; control characters, backslashes and bytes
+  // above 126 appear as \xHH.
   std::vector<std::string> frames() const;
   // Sends SIGTERM and waits for the simulator to end; does nothing once it has.
   void stop();
