@@ -1,0 +1,170 @@
+// The operations over the setup program's own link, through a real
+// pseudo-terminal, against the simulated controller.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recording.h"
+#include "sim_fixture.h"
+#include "timing_workload.h"
+
+using coretest::Journal;
+
+namespace {
+
+// The program's link and clocks; only the timing workload is shortened.
+class EndToEnd : public ::testing::Test {
+ protected:
+  EndToEnd() {
+    clocks_.timingAdditions = 1000;
+    tecset::g_bLogHeaderDue = true;
+  }
+  ~EndToEnd() override { tecset::SetupProgramLink().closecom(); }
+
+  // Picks the simulator's device in SELECT COMM PORT.
+  void Open(const kt246test::Simulator& sim) {
+    form.m_strComPort = sim.devicePath();
+    form.OnSelchangeComPort();
+    ASSERT_EQ(form.m_bPortOpen, 1);
+  }
+
+  // The command code of each frame the simulator received, from the start'th.
+  static std::vector<std::string> Codes(const kt246test::Simulator& sim, std::size_t start = 0) {
+    std::vector<std::string> codes;
+    const std::vector<std::string> frames = sim.frames();
+    for (std::size_t i = start; i < frames.size(); ++i) codes.push_back(frames[i].substr(3, 2));
+    return codes;
+  }
+
+  Journal journal;
+  tecset::CoreClocks clocks_ = tecset::ProgramClocks();
+  coretest::RecordingForm form{journal, tecset::SetupProgramLink(), clocks_};
+};
+
+TEST_F(EndToEnd, DownloadThenVerifyFindsNoErrors) {
+  kt246test::Simulator sim({"--set", "50=1234", "--set", "43=4"});
+  Open(sim);
+  EXPECT_EQ(form.m_strStatus, "");
+  form.OnDownloadDefaults();
+  const std::vector<std::string> writes = Codes(sim);
+  const std::vector<std::string> expectedWrites = {"34", "1c", "1d", "1e", "1f", "25", "26", "27", "0c", "0d",
+                                                   "29", "21", "20", "2b", "2c", "28", "2e", "23", "24", "22",
+                                                   "2f", "2a", "2d", "31", "32", "30", "0e", "35", "0f", "36"};
+  EXPECT_EQ(writes, expectedWrites);
+  form.OnVerifyDefaults();
+  EXPECT_EQ(form.m_strStatus, "NO ERRORS!!!");
+  const std::vector<std::string> expectedReads = {"50", "51", "52", "53", "59", "5a", "5b", "5c", "5d", "42",
+                                                  "55", "54", "44", "45", "41", "47", "57", "58", "56", "48",
+                                                  "43", "01", "46", "4a", "4b", "49", "5e", "5f", "4d", "4e"};
+  EXPECT_EQ(Codes(sim, writes.size()), expectedReads);
+  EXPECT_EQ(form.m_strFixedSetTemp, " 25.00");
+  EXPECT_EQ(form.m_nSensorType, 1);
+}
+
+TEST_F(EndToEnd, VerifyNamesTheDifferingRow) {
+  struct Case {
+    const char* preset;
+    const char* status;
+  } const cases[] = {{"5d=101", "ERRORS=    80"}, {"48=1", "ERRORS= 40000"}, {"56=99", "ERRORS= 40000"}};
+  for (const Case& c : cases) {
+    kt246test::Simulator sim({"--set", c.preset});
+    Open(sim);
+    form.OnVerifyDefaults();
+    EXPECT_EQ(form.m_strStatus, c.status) << c.preset;
+  }
+}
+
+TEST_F(EndToEnd, GroupWritesReadBackThroughInitialize) {
+  kt246test::Simulator sim;
+  Open(sim);
+  form.OnInitialize();
+  EXPECT_EQ(form.m_strPropBand, " 10.00");
+  EXPECT_EQ(form.m_strCommAddress, "    98");
+  form.m_strPropBand = "10.01";  // fiftieths keep even hundredths
+  form.m_strFixedSetTemp = "-1.5";
+  form.m_strCoolMultiplier = "1.01";
+  form.m_nAlarmLatch = 1;
+  form.m_bDisplayEnable = 1;
+  form.OnSendTuning();
+  form.OnSendCalibrate();
+  form.OnSendConfigure();
+  form.m_strPropBand.clear();
+  form.OnInitialize();
+  EXPECT_EQ(form.m_strPropBand, " 10.00");
+  EXPECT_EQ(form.m_strFixedSetTemp, " -1.50");
+  EXPECT_EQ(form.m_strCoolMultiplier, "  1.01");
+  EXPECT_EQ(form.m_nAlarmLatch, 1);
+  EXPECT_EQ(form.m_bDisplayEnable, 1);
+  form.OnVerifyDefaults();
+  EXPECT_EQ(form.m_strStatus, "ERRORS= 40081");
+}
+
+TEST_F(EndToEnd, GainTravelsAsSigned32Bit) {
+  kt246test::Simulator sim;
+  Open(sim);
+  form.m_nGain = -5;
+  form.OnSendGain();
+  const std::vector<std::string> frames = sim.frames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].substr(0, 13), "*0010fffffffb");
+  form.m_nGain = 0;
+  form.OnInitialize();
+  EXPECT_EQ(form.m_nGain, -5);
+}
+
+TEST_F(EndToEnd, CommCheckAndASamplingPass) {
+  kt246test::Simulator sim;
+  Open(sim);
+  form.OnCommCheck();
+  EXPECT_EQ(form.m_strStatus, "COMM OK      ");
+  form.m_bLogEnable = 1;
+  form.m_bLogSetTemp = 1;
+  form.OnSample();
+  form.OnTimer(1);
+  form.OnTimer(1);
+  EXPECT_EQ(form.m_strSetTemp, " 25.00");
+  EXPECT_EQ(form.m_strLog, "SET\r\n 25.00\r\n");
+  EXPECT_EQ(form.m_strTemp.size(), 6u);
+  EXPECT_EQ(Codes(sim, 1), (std::vector<std::string>{"01", "02", "03", "06", "07", "05", "01", "02", "03", "06",
+                                                      "07", "05"}));
+}
+
+// Without a port every transaction fails at once with nothing read: the
+// verdicts of a board that does not answer.
+TEST_F(EndToEnd, NoPortOpen) {
+  form.OnCommCheck();
+  EXPECT_EQ(form.m_strStatus, "COMM ERROR!!!");
+
+  form.OnVerifyDefaults();
+  EXPECT_EQ(form.m_strStatus, "ERRORS= d1493");
+
+  form.m_bContinuous = 1;
+  form.m_bEepromWrite = 1;
+  form.m_nGain = 9;
+  form.OnInitialize();
+  for (std::string tecset::ViewMembers::*text :
+       {&tecset::ViewMembers::m_strFixedSetTemp, &tecset::ViewMembers::m_strPropBand,
+        &tecset::ViewMembers::m_strControlDeadband, &tecset::ViewMembers::m_strCoolMultiplier,
+        &tecset::ViewMembers::m_strAlarmDeadband}) {
+    EXPECT_EQ(form.*text, "  0.00");
+  }
+  EXPECT_EQ(form.m_strCommAddress, "     0");
+  EXPECT_EQ(form.m_strRestartAttempts, "     0");
+  for (const tecset::ItemList& list : tecset::kItemLists) EXPECT_EQ(form.*list.member, 0) << list.caption;
+  EXPECT_EQ(form.m_bContinuous, 0);
+  EXPECT_EQ(form.m_bDisplayEnable, 0);
+  EXPECT_EQ(form.m_bEepromWrite, 0);
+  EXPECT_EQ(form.m_nGain, 0);
+  EXPECT_EQ(form.m_strStatus, "");
+  EXPECT_EQ(form.progress, 0);
+}
+
+TEST_F(EndToEnd, AMissingPortFailsToOpen) {
+  form.m_strComPort = "COM200";
+  form.OnSelchangeComPort();
+  EXPECT_EQ(form.m_bPortOpen, 0);
+  EXPECT_EQ(form.m_strStatus, "");
+}
+
+}  // namespace
