@@ -37,7 +37,7 @@ bool resolvePortName(const char* name, char* path, std::size_t capacity) {
   const int number = comNumber(name);
   if (number == 0) return false;
 
-  char variable[16];
+  char variable[24];
   std::snprintf(variable, sizeof variable, "KT246_COM%d", number);
   if (const char* mapped = std::getenv(variable); mapped != nullptr) return copyPath(mapped, path, capacity);
 
