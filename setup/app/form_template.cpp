@@ -1,0 +1,132 @@
+#include "form_template.h"
+
+#include <array>
+
+namespace tecset {
+
+namespace {
+
+using K = ControlKind;
+namespace S = style;
+
+// DIALOG 101, in template order.
+//  id    kind       text                           x    y    w    h   style        accessible name
+constexpr std::array<ControlTemplate, 104> kForm = {{
+    {1000, K::Edit, nullptr, 24, 18, 40, 14, S::Plain, "FIXED SET TEMP."},
+    {1001, K::Button, "INITIALIZE ", 21, 253, 48, 14, S::Plain, nullptr},
+    {-1, K::Label, "FIXED SET TEMP.", 70, 22, 62, 8, S::Plain, nullptr},
+    {1002, K::Edit, nullptr, 24, 37, 40, 14, S::Plain, "PROPORTIONAL BANDWIDTH"},
+    {-1, K::Label, "PROPORTIONAL BANDWIDTH", 70, 41, 104, 8, S::Plain, nullptr},
+    {1004, K::Edit, nullptr, 24, 56, 40, 14, S::Plain, "INTEGRAL GAIN"},
+    {-1, K::Label, "INTEGRAL GAIN", 70, 60, 56, 8, S::Plain, nullptr},
+    {1005, K::Edit, nullptr, 24, 75, 40, 14, S::Plain, "DERIVATIVE GAIN"},
+    {-1, K::Label, "DERIVATIVE GAIN", 70, 79, 63, 8, S::Plain, nullptr},
+    {1006, K::Edit, nullptr, 24, 94, 40, 14, S::Plain, "CONTROL DEADBAND"},
+    {-1, K::Label, "CONTROL DEADBAND", 70, 98, 78, 8, S::Plain, nullptr},
+    {-1, K::Group, "TUNING", 16, 0, 196, 115, S::Plain, nullptr},
+    {1003, K::Button, "Send Box Values", 141, 58, 64, 14, S::Plain, nullptr},
+    {1007, K::Edit, nullptr, 23, 132, 40, 14, S::Plain, "INPUT1 OFFSET"},
+    {1008, K::Edit, nullptr, 23, 153, 40, 14, S::Plain, "INPUT2 OFFSET"},
+    {1009, K::Edit, nullptr, 23, 174, 40, 14, S::Plain, "HEAT SIDE MULTIPLIER"},
+    {-1, K::Label, "INPUT1 OFFSET", 71, 135, 56, 8, S::Plain, nullptr},
+    {-1, K::Label, "INPUT2 OFFSET", 71, 156, 56, 8, S::Plain, nullptr},
+    {-1, K::Label, "HEAT SIDE MULTIPLIER", 71, 177, 84, 8, S::Plain, nullptr},
+    {-1, K::Group, "CALIBRATE", 15, 121, 201, 93, S::Plain, nullptr},
+    {1010, K::Button, "Send Box Values", 145, 153, 64, 14, S::Plain, nullptr},
+    {1013, K::List, nullptr, 233, 18, 101, 51, S::Plain, "SET TEMP TYPE INPUT2"},
+    {1014, K::List, nullptr, 233, 76, 101, 51, S::Plain, "CONTROL TYPE"},
+    {1015, K::List, nullptr, 233, 94, 101, 51, S::Plain, "CONTROL MODE"},
+    {-1, K::Label, "SET TEMP TYPE INPUT2", 345, 22, 86, 8, S::Plain, nullptr},
+    {-1, K::Label, "CONTROL TYPE", 345, 78, 56, 8, S::Plain, nullptr},
+    {-1, K::Label, "CONTROL MODE", 345, 96, 59, 8, S::Plain, nullptr},
+    {1011, K::Button, "Send Box Values", 419, 70, 64, 14, S::Plain, nullptr},
+    {-1, K::Group, "CONFIGURE", 224, 0, 289, 366, S::Plain, nullptr},
+    {1016, K::Edit, nullptr, 234, 36, 40, 14, S::Plain, "SET TEMP HIGH RANGE"},
+    {1017, K::Edit, nullptr, 234, 57, 40, 14, S::Plain, "SET TEMP LOW RANGE"},
+    {-1, K::Label, "SET TEMP HIGH RANGE", 283, 41, 84, 8, S::Plain, nullptr},
+    {-1, K::Label, "SET TEMP LOW RANGE", 283, 60, 83, 8, S::Plain, nullptr},
+    {1018, K::List, nullptr, 233, 113, 101, 51, S::Plain, "ALARM TYPE"},
+    {-1, K::Label, "ALARM TYPE", 345, 116, 46, 8, S::Plain, nullptr},
+    {1019, K::List, nullptr, 233, 131, 112, 51, S::Plain, "POWER OUT SHUT DOWN IF ALARM"},
+    {-1, K::Label, "POWER OUT SHUT DOWN IF ALARM", 350, 134, 128, 8, S::Plain, nullptr},
+    {1020, K::Edit, nullptr, 232, 150, 40, 14, S::Plain, "HIGH ALARM SETTING"},
+    {1021, K::Edit, nullptr, 232, 172, 40, 14, S::Plain, "LOW ALARM SETTING"},
+    {-1, K::Label, "HIGH ALARM SETTING", 278, 153, 79, 8, S::Plain, nullptr},
+    {-1, K::Label, "LOW ALARM SETTING", 278, 175, 78, 8, S::Plain, nullptr},
+    {1022, K::Edit, nullptr, 231, 194, 40, 14, S::Plain, "ALARM DEADBAND"},
+    {-1, K::Label, "ALARM DEADBAND", 280, 196, 68, 8, S::Plain, nullptr},
+    {1023, K::List, nullptr, 231, 212, 101, 51, S::Plain, "ALARM LATCH"},
+    {-1, K::Label, "ALARM LATCH", 339, 215, 51, 8, S::Plain, nullptr},
+    {-1, K::Label, "SENSOR TYPE", 340, 234, 52, 8, S::Plain, nullptr},
+    {1025, K::List, nullptr, 21, 232, 58, 51, S::Plain, "SELECT COMM PORT"},
+    {-1, K::Label, "SELECT COMM PORT", 81, 234, 74, 8, S::Plain, nullptr},
+    {-1, K::Label, "TEMP", 35, 299, 21, 8, S::Plain, nullptr},
+    {1027, K::Button, "SAMPLE", 21, 411, 39, 14, S::Plain, nullptr},
+    {1038, K::Progress, nullptr, 73, 253, 67, 14, S::Plain, nullptr},
+    {-1, K::Group, "PC COMMUNICATIONS", 13, 219, 197, 75, S::Plain, nullptr},
+    {1028, K::List, nullptr, 410, 163, 58, 51, S::Sorted, "OUTPUT ON/OFF"},
+    {-1, K::Label, "OUTPUT ON/OFF", 408, 152, 60, 8, S::Plain, nullptr},
+    {1029, K::List, nullptr, 231, 254, 101, 51, S::Plain, "CHOOSE SENSOR FOR ALARM"},
+    {-1, K::Label, "CHOOSE SENSOR FOR ALARM", 337, 255, 106, 8, S::Plain, nullptr},
+    {1030, K::List, nullptr, 231, 274, 101, 51, S::Plain, "CHOOSE DEGC OR DEGF UNITS"},
+    {-1, K::Label, "CHOOSE DEGC OR DEGF UNITS", 338, 276, 111, 8, S::Plain, nullptr},
+    {1045, K::Edit, nullptr, 61, 297, 40, 14, S::Plain, "TEMP"},
+    {1043, K::Edit, nullptr, 19, 270, 183, 14, S::Borderless, "STATUS"},
+    {1044, K::Button, "DOWNLOAD DEFAULTS", 396, 510, 96, 14, S::Plain, nullptr},
+    {1047, K::Button, "VERIFY DEFAULTS", 501, 509, 75, 14, S::Plain, nullptr},
+    {1046, K::Edit, nullptr, 61, 338, 40, 14, S::Plain, "OUTPUT"},
+    {-1, K::Label, "OUTPUT", 27, 342, 31, 8, S::Plain, nullptr},
+    {1048, K::Edit, nullptr, 61, 316, 40, 14, S::Plain, "SET TEMP"},
+    {-1, K::Label, "SET TEMP", 21, 321, 37, 8, S::Plain, nullptr},
+    {1053, K::Lamp, "SAMPLING INDICATOR", 67, 414, 94, 10, S::Plain, nullptr},
+    {1049, K::Edit, nullptr, 175, 399, 166, 90, S::LogBox, "DATA LOG BOX"},
+    {-1, K::Label, "DATA LOG BOX", 177, 387, 54, 8, S::Plain, nullptr},
+    {1039, K::Check, "BOX ENABLE", 175, 495, 61, 10, S::Plain, nullptr},
+    {1050, K::Edit, nullptr, 21, 391, 40, 14, S::Plain, "SAMPLE TIME IN SECONDS"},
+    {-1, K::Label, "SAMPLE TIME IN SECONDS", 65, 395, 95, 8, S::Plain, nullptr},
+    {1031, K::List, nullptr, 231, 234, 101, 51, S::Plain, "SENSOR TYPE"},
+    {1026, K::Edit, nullptr, 541, 535, 40, 14, S::Plain, "TIMING TEST SECONDS"},
+    {1040, K::Check, "EEPROM WRITE ENABLE", 407, 372, 103, 10, S::Plain, nullptr},
+    {1035, K::Button, "SEND LATCH CLEAR", 411, 209, 76, 14, S::Plain, nullptr},
+    {1033, K::Button, "CommCheck", 151, 249, 50, 14, S::Plain, nullptr},
+    {1036, K::Check, "LOG ENABLE", 111, 300, 61, 10, S::Plain, "LOG ENABLE TEMP"},
+    {1037, K::Check, "LOG ENABLE", 111, 320, 61, 10, S::Plain, "LOG ENABLE SET TEMP"},
+    {1041, K::Check, "LOG ENABLE", 111, 340, 61, 10, S::Plain, "LOG ENABLE OUTPUT"},
+    {1051, K::Edit, nullptr, 79, 357, 40, 14, S::Plain, "INPUT 2 AS TEMP."},
+    {-1, K::Label, "INPUT 2 AS TEMP.", 13, 362, 64, 8, S::Plain, nullptr},
+    {1042, K::Check, "LOG ENABLE", 125, 360, 61, 10, S::Plain, "LOG ENABLE INPUT 2"},
+    {1055, K::Lamp, "LOW VOLTAGE", 67, 444, 68, 10, S::Plain, nullptr},
+    {1024, K::Edit, nullptr, 23, 193, 40, 14, S::Plain, "COOL SIDE MULTIPLIER"},
+    {-1, K::Label, "COOL SIDE MULTIPLIER", 71, 196, 84, 8, S::Plain, nullptr},
+    {1032, K::Edit, nullptr, 231, 294, 40, 14, S::Plain, "OUT SHUTDOWN CURRENT COUNTS (appx. 2.5A per count)"},
+    {-1, K::Label, "OUT SHUTDOWN CURRENT COUNTS (appx. 2.5A per count)", 280, 297, 203, 8, S::Plain, nullptr},
+    {1034, K::Edit, nullptr, 231, 346, 40, 14, S::Plain, "COMM ADDRESS OF CONTROLLER"},
+    {-1, K::Label, "COMM ADDRESS OF CONTROLLER", 281, 348, 122, 8, S::Plain, nullptr},
+    {1056, K::Lamp, "OVER CURRENT", 68, 461, 73, 10, S::Plain, nullptr},
+    {1052, K::Edit, nullptr, 472, 535, 40, 14, S::Plain, "OVER CURRENT COUNT"},
+    {-1, K::Label, "OVER CURRENT COUNT", 378, 540, 86, 8, S::Plain, nullptr},
+    {1054, K::Edit, nullptr, 382, 318, 40, 14, S::Plain, "OVER-CURRENT RESTART ATTEMPTS:"},
+    {1057, K::Check, "CONTINUOUS", 429, 321, 64, 10, S::Plain, nullptr},
+    {-1, K::Label, "OVER-CURRENT RESTART ATTEMPTS:", 232, 323, 141, 8, S::Plain, nullptr},
+    {1058, K::Check, "DISPLAY FUNCTION ENABLE", 380, 43, 115, 10, S::Plain, nullptr},
+    {1064, K::Button, "SEND SET RANGE TO FRONT PANEL", 427, 391, 144, 14, S::Plain, nullptr},
+    {-1, K::Group, "OVER CURRENT CALIBRATE", 410, 411, 112, 55, S::Plain, nullptr},
+    {1061, K::Button, "Send Box Values", 419, 446, 64, 14, S::Disabled, nullptr},
+    {1062, K::Button, "ENABLE CALIBRATION", 389, 475, 89, 14, S::Plain, nullptr},
+    {1063, K::Edit, nullptr, 487, 475, 45, 14, S::Password, "CALIBRATION UNLOCK CODE"},
+    {1065, K::Edit, nullptr, 418, 425, 40, 14, S::Disabled, "GAIN"},
+    {-1, K::Label, "GAIN", 466, 428, 18, 8, S::Plain, nullptr},
+}};
+
+}  // namespace
+
+std::span<const ControlTemplate> formTemplate() { return kForm; }
+
+const ControlTemplate* findControl(int id) {
+  for (const auto& c : kForm) {
+    if (c.id == id && id >= 0) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace tecset

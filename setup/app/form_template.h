@@ -1,0 +1,54 @@
+// Form template 101: the 104 controls of the setup form in template order,
+// which is also the tab order. Positions and sizes are in dialog units.
+#pragma once
+
+#include <span>
+
+namespace tecset {
+
+enum class ControlKind { Edit, Button, Check, Lamp, Label, Group, List, Progress };
+
+// Style notes of a control.
+namespace style {
+inline constexpr unsigned Plain = 0;
+inline constexpr unsigned Disabled = 1u << 0;    // disabled when the form is created
+inline constexpr unsigned Password = 1u << 1;    // typed characters are masked
+inline constexpr unsigned LogBox = 1u << 2;      // multi-line, vertical scroll bar, no wrapping
+inline constexpr unsigned Borderless = 1u << 3;  // the status line
+inline constexpr unsigned Sorted = 1u << 4;      // list kept in sorted order
+}  // namespace style
+
+struct ControlTemplate {
+  int id;  // -1: a label or group box without id
+  ControlKind kind;
+  const char* text;  // caption; nullptr for edit boxes, lists and the progress bar
+  int x, y, w, h;
+  unsigned style;
+  const char* accessibleName;  // for edit boxes and lists: the caption beside them
+};
+
+inline constexpr int kFormWidthDu = 593;
+inline constexpr int kFormHeightDu = 563;
+
+std::span<const ControlTemplate> formTemplate();
+// The row of control id; nullptr when the template has no such control.
+const ControlTemplate* findControl(int id);
+
+// Control ids the window code refers to by name.
+namespace ctl {
+inline constexpr int kComPort = 1025;
+inline constexpr int kStatus = 1043;
+inline constexpr int kLog = 1049;
+inline constexpr int kSampleTime = 1050;
+inline constexpr int kTestSeconds = 1026;
+inline constexpr int kProgress = 1038;
+inline constexpr int kSamplingLamp = 1053;
+inline constexpr int kLowVoltageLamp = 1055;
+inline constexpr int kOverCurrentLamp = 1056;
+inline constexpr int kGain = 1065;
+inline constexpr int kSendGain = 1061;
+inline constexpr int kEnableCalibration = 1062;
+inline constexpr int kUnlockCode = 1063;
+}  // namespace ctl
+
+}  // namespace tecset

@@ -1,0 +1,171 @@
+#include "main_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include "app_icon.h"
+#include "controller_link.h"
+#include "resources.h"
+#include "tecset_view.h"
+
+namespace tecset {
+
+namespace {
+
+constexpr int kLockPaneIds[3] = {ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScrl};
+
+// The command of the accelerator table that keys stand for; 0 for none.
+int acceleratorCommand(const QKeyEvent* event) {
+  const QKeyCombination keys(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+  for (const Accelerator& a : acceleratorTable()) {
+    if (a.keys == keys) return a.command;
+  }
+  return 0;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(ControllerLink& link, std::unique_ptr<LockKeyProvider> lockKeys)
+    : link_(link), lockKeys_(std::move(lockKeys)) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(appIcon());
+  // The platform's default size for a new window.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableSize() * 3 / 4);
+  qApp->installEventFilter(this);
+}
+
+CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
+
+int CMainFrame::OnCreate() {
+  view_ = new CTECSETView(this, link_);
+  setCentralWidget(view_);
+  buildMenu();
+  if (!createStatusBar()) return -1;
+  return 0;
+}
+
+void CMainFrame::buildMenu() {
+  QMenu* menu = nullptr;
+  QString current;
+  for (const MenuItem& item : mainMenu()) {
+    if (!menu || current != QLatin1String(item.popup)) {
+      current = QLatin1String(item.popup);
+      menu = menuBar()->addMenu(current);
+      menu->setSeparatorsCollapsible(false);
+      connect(menu, &QMenu::aboutToShow, this, [this] { setMenuOpen(true); });
+      connect(menu, &QMenu::aboutToHide, this, [this] { setMenuOpen(false); });
+    }
+    if (!item.text) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(QString::fromLatin1(item.text));
+    action->setStatusTip(promptOf(item.command));
+    const int id = item.command;
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  }
+}
+
+bool CMainFrame::createStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("statusBar%1").arg(ids::kStatusBar));
+  messagePane_ = new QLabel(loadString(ids::kIdleMessage), bar);
+  bar->addWidget(messagePane_, 1);
+  for (int i = 0; i < 3; ++i) {
+    auto* pane = new QLabel(bar);
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    pane->setAlignment(Qt::AlignCenter);
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(loadString(kLockPaneIds[i])) + 8);
+    bar->addPermanentWidget(pane);
+    lockPanes_[i] = pane;
+  }
+  updateLockPanes();
+  return true;
+}
+
+void CMainFrame::updateLockPanes() {
+  if (!lockPanes_[0]) return;
+  const LockState s = lockKeys_ ? lockKeys_->state() : LockState{};
+  const bool on[3] = {s.caps, s.num, s.scroll};
+  for (int i = 0; i < 3; ++i) lockPanes_[i]->setText(on[i] ? loadString(kLockPaneIds[i]) : QString());
+}
+
+QStringList CMainFrame::paneTexts() const {
+  QStringList texts;
+  const QString message = statusBar()->currentMessage();
+  texts << (message.isEmpty() ? messagePane_->text() : message);
+  for (QLabel* pane : lockPanes_) texts << pane->text();
+  return texts;
+}
+
+// While a menu is open the pane shows the highlighted command's prompt and
+// nothing otherwise; when the menus close it shows the idle text again.
+void CMainFrame::setMenuOpen(bool open) {
+  menusOpen_ = std::max(0, menusOpen_ + (open ? 1 : -1));
+  messagePane_->setText(menusOpen_ ? QString() : loadString(ids::kIdleMessage));
+  if (!menusOpen_) statusBar()->clearMessage();
+}
+
+bool CMainFrame::event(QEvent* event) {
+  // A status tip outside an open menu (a hovered control) leaves the idle text.
+  if (event->type() == QEvent::StatusTip && !menusOpen_) return true;
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::OnUpdateFrameTitle(const QString& documentTitle) {
+  setWindowTitle(documentTitle + QStringLiteral(" - ") + frameTitle());
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (view_ && view_->OnCommand(id)) return;
+  if (id == ids::kAppExit) {
+    close();
+    return;
+  }
+  emit appCommand(id);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Lock keys may change in any window of the program; the panes follow.
+    if (type == QEvent::KeyRelease) {
+      updateLockPanes();
+      return false;
+    }
+    if (!widget || widget->window() != this) return false;
+    // The accelerator table takes its keys before any control sees them,
+    // also those that would otherwise edit a box.
+    if (const int command = acceleratorCommand(static_cast<QKeyEvent*>(event))) {
+      OnCommand(command);
+      return true;
+    }
+  } else if (type == QEvent::WindowActivate && watched == this) {
+    updateLockPanes();
+  }
+  return false;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  OnClose();
+  event->accept();
+}
+
+void CMainFrame::OnClose() {
+  link_.closecom();
+  // The sampling timer ends with the window: no pass after the port closed.
+  if (view_) view_->StopTimer(kSamplingTimerId);
+}
+
+}  // namespace tecset

@@ -1,0 +1,61 @@
+// CMainFrame: the main window. It holds the form view, the status bar with
+// the message pane and the three lock-key panes, menu 128 and accelerator
+// table 128, and closes the port before the window goes.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "lock_keys.h"
+
+class QLabel;
+
+namespace tecset {
+
+class CTECSETView;
+class ControllerLink;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit CMainFrame(ControllerLink& link, std::unique_ptr<LockKeyProvider> lockKeys = makePlatformLockKeys());
+  ~CMainFrame() override;
+
+  // Window creation: the view, then the status bar and its panes. 0 on
+  // success, -1 on failure.
+  int OnCreate();
+  // The close request: the port first, then the window goes.
+  void OnClose();
+  // A command of the menu or of the accelerator table.
+  void OnCommand(int id);
+
+  CTECSETView* view() const { return view_; }
+  // The texts of the status bar's four panes, message pane first.
+  QStringList paneTexts() const;
+  void updateLockPanes();
+  // The caption from the document's title.
+  void OnUpdateFrameTitle(const QString& documentTitle);
+
+ signals:
+  // A command that the application or the document takes.
+  void appCommand(int id);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void buildMenu();
+  bool createStatusBar();
+  void setMenuOpen(bool open);
+
+  ControllerLink& link_;
+  std::unique_ptr<LockKeyProvider> lockKeys_;
+  CTECSETView* view_ = nullptr;
+  QLabel* messagePane_ = nullptr;
+  QLabel* lockPanes_[3] = {};
+  int menusOpen_ = 0;
+};
+
+}  // namespace tecset

@@ -1,0 +1,210 @@
+#include "tecset_app.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "about_box.h"
+#include "controller_link.h"
+#include "main_frame.h"
+#include "resources.h"
+#include "tecset_doc.h"
+#include "tecset_view.h"
+
+namespace tecset {
+
+namespace {
+
+const char kProfileRoot[] = "Local LUMO APPLICATION";
+const char kRecentSection[] = "Recent File List";
+const char kRecentEntry[] = "File%1";
+
+}  // namespace
+
+CTECSETApp::CTECSETApp(QObject* parent)
+    : QObject(parent), link_(&SetupProgramLink()), lockKeys_(&makePlatformLockKeys) {}
+
+CTECSETApp::~CTECSETApp() {
+  delete frame_.data();
+  delete doc_;
+}
+
+bool CTECSETApp::InitInstance(const QStringList& arguments) {
+  // Hosting embedded controls and the three-dimensional control look need
+  // nothing here: Qt's controls are drawn by the platform style.
+  QCoreApplication::setOrganizationName(QString::fromLatin1(kProfileRoot));
+  QCoreApplication::setApplicationName(loadString(ids::kAppName));
+  LoadStdProfileSettings(kRecentFileCount);
+  // The document template: one document, one frame, one view, made below.
+  const CCommandLineInfo info = ParseCommandLine(arguments);
+  if (!ProcessShellCommand(info)) return false;
+  frame_->show();
+  frame_->repaint();
+  return true;
+}
+
+int CTECSETApp::ExitInstance() {
+  SaveStdProfileSettings();
+  return 0;
+}
+
+CCommandLineInfo CTECSETApp::ParseCommandLine(const QStringList& arguments) {
+  CCommandLineInfo info;
+  bool print = false;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    // "/p" and "-p" are the print switch; a path may begin with "/", so
+    // only the switch itself is taken as one.
+    if (a.compare(QLatin1String("/p"), Qt::CaseInsensitive) == 0 ||
+        a.compare(QLatin1String("-p"), Qt::CaseInsensitive) == 0) {
+      print = true;
+    } else if (a.startsWith(QLatin1Char('-'))) {
+      continue;  // other switches of the framework have no use here
+    } else if (info.fileName.isEmpty()) {
+      info.fileName = a;
+    }
+  }
+  if (!info.fileName.isEmpty()) info.shellCommand = print ? CCommandLineInfo::FilePrint : CCommandLineInfo::FileOpen;
+  return info;
+}
+
+bool CTECSETApp::ProcessShellCommand(const CCommandLineInfo& info) {
+  switch (info.shellCommand) {
+    case CCommandLineInfo::FileNew:
+      OnFileNew();
+      return frame_ != nullptr;
+    case CCommandLineInfo::FileOpen:
+      return OpenDocumentFile(info.fileName);
+    case CCommandLineInfo::FilePrint:
+      // Printed without the dialog and without showing the window; then the
+      // program ends.
+      if (OpenDocumentFile(info.fileName)) frame_->OnCommand(ids::kFilePrintDirect);
+      return false;
+  }
+  return false;
+}
+
+bool CTECSETApp::createFrame() {
+  if (frame_) return true;
+  if (!doc_) doc_ = new CTECSETDoc;
+  auto* frame = new CMainFrame(*link_, lockKeys_ ? lockKeys_() : nullptr);
+  if (frame->OnCreate() != 0) {
+    delete frame;
+    QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), tr("Failed to create empty document."),
+                    QMessageBox::Ok);
+    box.exec();
+    return false;
+  }
+  frame_ = frame;
+  connect(frame, &CMainFrame::appCommand, this, [this](int id) {
+    switch (id) {
+      case ids::kFileNew: OnFileNew(); break;
+      case ids::kFileOpen: OnFileOpen(); break;
+      case ids::kFileSave: OnFileSave(); break;
+      case ids::kAppAbout: OnAppAbout(); break;
+      default: break;  // taken by the accelerator table, handled by nobody
+    }
+  });
+  connect(doc_, &CTECSETDoc::titleChanged, frame, &CMainFrame::OnUpdateFrameTitle);
+  frame->OnUpdateFrameTitle(doc_->GetTitle());
+  return true;
+}
+
+CMainFrame* CTECSETApp::frame() const { return frame_; }
+CTECSETView* CTECSETApp::view() const { return frame_ ? frame_->view() : nullptr; }
+
+void CTECSETApp::OnFileNew() {
+  if (!createFrame()) return;
+  doc_->OnNewDocument();
+  frame_->view()->OnInitialUpdate();
+}
+
+void CTECSETApp::OnFileOpen() {
+  QFileDialog dialog(frame_, tr("Open"));
+  dialog.setObjectName(QStringLiteral("openDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilter(tr("All Files (*)"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenDocumentFile(dialog.selectedFiles().first());
+}
+
+bool CTECSETApp::OpenDocumentFile(const QString& path) {
+  if (!createFrame()) return false;
+  if (!doc_->OnOpenDocument(path)) {
+    showFileError(tr("Failed to open document."));
+    return false;
+  }
+  doc_->SetPathName(path);
+  AddToRecentFileList(doc_->GetPathName());
+  frame_->view()->OnInitialUpdate();
+  return true;
+}
+
+void CTECSETApp::OnFileSave() {
+  QString path = doc_->GetPathName();
+  if (path.isEmpty()) {
+    QFileDialog dialog(frame_, tr("Save As"));
+    dialog.setObjectName(QStringLiteral("saveAsDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(tr("All Files (*)"));
+    dialog.selectFile(doc_->GetTitle().trimmed());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    path = dialog.selectedFiles().first();
+  }
+  saveTo(path);
+}
+
+bool CTECSETApp::saveTo(const QString& path) {
+  if (!doc_->OnSaveDocument(path)) {
+    showFileError(tr("Failed to save document."));
+    return false;
+  }
+  doc_->SetPathName(path);
+  AddToRecentFileList(doc_->GetPathName());
+  return true;
+}
+
+void CTECSETApp::showFileError(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, frame_);
+  box.exec();
+}
+
+void CTECSETApp::OnAppAbout() {
+  CAboutBox about(frame_);
+  about.DoModal();
+}
+
+void CTECSETApp::LoadStdProfileSettings(int recentFiles) {
+  maxRecent_ = recentFiles;
+  recent_.clear();
+  QSettings settings;
+  settings.beginGroup(QString::fromLatin1(kRecentSection));
+  for (int i = 1; i <= maxRecent_; ++i) {
+    const QString path = settings.value(QString::fromLatin1(kRecentEntry).arg(i)).toString();
+    if (!path.isEmpty()) recent_ << path;
+  }
+}
+
+void CTECSETApp::SaveStdProfileSettings() {
+  QSettings settings;
+  settings.remove(QString::fromLatin1(kRecentSection));
+  settings.beginGroup(QString::fromLatin1(kRecentSection));
+  for (int i = 0; i < recent_.size(); ++i) {
+    if (!recent_[i].isEmpty()) settings.setValue(QString::fromLatin1(kRecentEntry).arg(i + 1), recent_[i]);
+  }
+  settings.endGroup();
+  settings.sync();
+}
+
+void CTECSETApp::AddToRecentFileList(const QString& path) {
+  recent_.removeAll(path);
+  recent_.prepend(path);
+  while (recent_.size() > maxRecent_) recent_.removeLast();
+}
+
+}  // namespace tecset

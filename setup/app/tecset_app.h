@@ -1,0 +1,78 @@
+// CTECSETApp: the application object. It runs the start-up sequence over
+// the running QApplication, keeps the recent-file list of the profile, and
+// takes the document commands New and Open, Save and About.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "lock_keys.h"
+
+namespace tecset {
+
+class CMainFrame;
+class CTECSETDoc;
+class CTECSETView;
+class ControllerLink;
+
+// The framework's standard command line.
+struct CCommandLineInfo {
+  enum Command { FileNew, FileOpen, FilePrint } shellCommand = FileNew;
+  QString fileName;
+};
+
+class CTECSETApp : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kRecentFileCount = 4;
+
+  explicit CTECSETApp(QObject* parent = nullptr);
+  ~CTECSETApp() override;
+
+  // The start-up sequence; false when the program is to end at once.
+  bool InitInstance(const QStringList& arguments);
+  // The end: the recent-file list goes back to the profile.
+  int ExitInstance();
+
+  static CCommandLineInfo ParseCommandLine(const QStringList& arguments);
+  bool ProcessShellCommand(const CCommandLineInfo& info);
+
+  // Commands.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileSave();
+  void OnAppAbout();
+  bool OpenDocumentFile(const QString& path);
+
+  void LoadStdProfileSettings(int recentFiles);
+  void SaveStdProfileSettings();
+  void AddToRecentFileList(const QString& path);
+  QStringList recentFiles() const { return recent_; }
+
+  CMainFrame* frame() const;
+  CTECSETView* view() const;
+  CTECSETDoc* document() const { return doc_; }
+
+  // What tests put in the place of the link and the lock keys.
+  void setLink(ControllerLink& link) { link_ = &link; }
+  void setLockKeysFactory(std::function<std::unique_ptr<LockKeyProvider>()> factory) {
+    lockKeys_ = std::move(factory);
+  }
+
+ private:
+  bool createFrame();
+  void showFileError(const QString& text);
+  bool saveTo(const QString& path);
+
+  ControllerLink* link_;
+  std::function<std::unique_ptr<LockKeyProvider>()> lockKeys_;
+  CTECSETDoc* doc_ = nullptr;
+  QPointer<CMainFrame> frame_;
+  QStringList recent_;
+  int maxRecent_ = 0;
+};
+
+}  // namespace tecset

@@ -1,0 +1,217 @@
+#include "tecset_view.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
+#include "catalogue.h"
+#include "routing_table.h"
+
+namespace tecset {
+
+namespace {
+
+constexpr int kProgressStep = 10;
+constexpr int kPortCount = 255;
+// The platform's bounds of a window timer's period.
+constexpr int kTimerMinimumMs = 10;
+
+std::function<void(QPrinter&)>& printerSetup() {
+  static std::function<void(QPrinter&)> setup;
+  return setup;
+}
+
+// The items of every list, by control id: the ports, then the catalogue's.
+QHash<int, QStringList> listItems() {
+  QHash<int, QStringList> items;
+  QStringList ports;
+  for (int i = 0; i < kPortCount; ++i) ports << QStringLiteral("COM%1").arg(i + 1);
+  items.insert(ctl::kComPort, ports);
+  for (const auto& list : kItemLists) {
+    QStringList texts;
+    for (const char* item : list.items) texts << QString::fromLatin1(item);
+    items.insert(list.control, texts);
+  }
+  return items;
+}
+
+}  // namespace
+
+CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks& clocks)
+    : QScrollArea(parent), ViewCore(link, clocks) {
+  setObjectName(QStringLiteral("CTECSETView"));
+  setFrameShape(QFrame::StyledPanel);  // the frame's sunken client edge
+  setFrameShadow(QFrame::Sunken);
+  setWidgetResizable(false);
+  setBackgroundRole(QPalette::Window);
+  form_ = buildForm(formTemplate(), listItems(), this);
+  setWidget(form_.form);
+  exchange_ = std::make_unique<FormExchange>(*this, form_.controls, [this](const QString& text) {
+    QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, window());
+    box.exec();
+  });
+  samplingTimer_.setTimerType(Qt::PreciseTimer);
+  connectRoutes();
+}
+
+CTECSETView::~CTECSETView() { samplingTimer_.stop(); }
+
+void CTECSETView::connectRoutes() {
+  for (const Route& route : routingTable()) {
+    switch (route.notify) {
+      case Notify::Clicked:
+        connect(static_cast<QAbstractButton*>(control(route.source)), &QAbstractButton::clicked, this,
+                [this, &route] { dispatch(route); });
+        break;
+      case Notify::Activated:
+        connect(static_cast<QComboBox*>(control(route.source)), &QComboBox::activated, this,
+                [this, &route] { dispatch(route); });
+        break;
+      case Notify::Timer:
+        connect(&samplingTimer_, &QTimer::timeout, this, [this, &route] { route.call(*this, route.source); });
+        break;
+      case Notify::Command:
+        break;  // reached through OnCommand
+    }
+  }
+}
+
+void CTECSETView::dispatch(const Route& route) {
+  // Notifications that arise during an exchange never reach a handler.
+  if (exchange_->running()) return;
+  route.call(*this, route.source);
+}
+
+bool CTECSETView::OnCommand(int id) {
+  for (const Route& route : routingTable()) {
+    if (route.notify == Notify::Command && route.source == id) {
+      route.call(*this, id);
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- Form services ---
+
+bool CTECSETView::ReadForm() { return exchange_->read(); }
+
+void CTECSETView::RefreshForm() { exchange_->refresh(); }
+
+void CTECSETView::ShowStatusNow() {
+  static_cast<QLineEdit*>(control(ctl::kStatus))->setText(QString::fromStdString(m_strStatus));
+}
+
+void CTECSETView::RepaintNow() {
+  if (isVisible()) repaint();
+}
+
+void CTECSETView::SetLamp(int id, bool on) {
+  if (auto* lamp = qobject_cast<Lamp*>(control(id))) lamp->setChecked(on);
+}
+
+bool CTECSETView::IsLampOn(int id) {
+  auto* lamp = qobject_cast<Lamp*>(control(id));
+  return lamp && lamp->isChecked();
+}
+
+void CTECSETView::EnableControl(int id, bool enable) {
+  if (QWidget* w = control(id)) w->setEnabled(enable);
+}
+
+void CTECSETView::StartTimer(int id, int periodMs) {
+  if (id != kSamplingTimerId) return;
+  samplingTimer_.start(std::max(periodMs, kTimerMinimumMs));
+}
+
+void CTECSETView::StopTimer(int id) {
+  if (id == kSamplingTimerId) samplingTimer_.stop();
+}
+
+bool CTECSETView::timerRunning(int id) const { return id == kSamplingTimerId && samplingTimer_.isActive(); }
+int CTECSETView::timerPeriod(int id) const { return id == kSamplingTimerId ? samplingTimer_.interval() : 0; }
+
+void CTECSETView::StepProgress() {
+  QProgressBar* bar = progressBar();
+  if (!bar) return;
+  // Past the end the bar starts over from the beginning.
+  int pos = bar->value() + kProgressStep;
+  if (pos > bar->maximum()) pos = bar->minimum() + (pos - bar->maximum()) % (bar->maximum() - bar->minimum());
+  bar->setValue(pos);
+}
+
+void CTECSETView::SetProgressPos(int pos) {
+  if (QProgressBar* bar = progressBar()) bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
+}
+
+// --- Framework hooks ---
+
+void CTECSETView::OnInitialUpdate() {
+  RefreshForm();
+  form_.form->update();
+  if (auto* frame = qobject_cast<QMainWindow*>(window())) {
+    if (frame->layout()) frame->layout()->activate();
+  }
+  fitParentToForm();
+}
+
+// The frame shrinks in each direction in which its client area is larger
+// than the form; where it is smaller the form scrolls. It never grows.
+void CTECSETView::fitParentToForm() {
+  QWidget* frame = window();
+  if (frame == this) return;
+  const QSize avail = contentsRect().size();
+  const QSize total = form_.form->size();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  bool needH = total.width() > avail.width();
+  bool needV = total.height() > avail.height();
+  if (needV && !needH) needH = total.width() > avail.width() - bar;
+  if (needH && !needV) needV = total.height() > avail.height() - bar;
+  const int dx = std::max(0, avail.width() - (total.width() + (needV ? bar : 0)));
+  const int dy = std::max(0, avail.height() - (total.height() + (needH ? bar : 0)));
+  if (dx || dy) frame->resize(frame->width() - dx, frame->height() - dy);
+}
+
+void CTECSETView::OnDraw(QPainter*) {
+  // The controls draw themselves.
+}
+
+void CTECSETView::OnFilePrint() { print(true); }
+void CTECSETView::OnFilePrintDirect() { print(false); }
+
+void CTECSETView::setPrinterSetup(std::function<void(QPrinter&)> setup) { printerSetup() = std::move(setup); }
+
+bool CTECSETView::OnPreparePrinting(QPrinter& printer, bool withDialog) {
+  if (printerSetup()) printerSetup()(printer);
+  if (!withDialog) return true;
+  QPrintDialog dialog(&printer, window());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void CTECSETView::OnBeginPrinting(QPainter&, QPrinter&) {}
+void CTECSETView::OnPrint(QPainter&, QPrinter&) {}
+void CTECSETView::OnEndPrinting(QPainter&, QPrinter&) {}
+
+// One page, on which nothing is drawn.
+void CTECSETView::print(bool withDialog) {
+  QPrinter printer;
+  if (!OnPreparePrinting(printer, withDialog)) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
+  OnBeginPrinting(painter, printer);
+  OnPrint(painter, printer);
+  OnEndPrinting(painter, printer);
+  painter.end();
+}
+
+}  // namespace tecset

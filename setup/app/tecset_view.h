@@ -1,0 +1,79 @@
+// CTECSETView: the setup form, the frame's only view. It builds form
+// template 101, binds the members, routes the controls' notifications and the
+// sampling timer to the handlers, and offers the handlers the form services.
+#pragma once
+
+#include <QScrollArea>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "form_builder.h"
+#include "form_exchange.h"
+#include "resources.h"
+#include "view_core.h"
+
+class QPainter;
+class QPrinter;
+class QProgressBar;
+
+namespace tecset {
+
+struct Route;
+
+class CTECSETView : public QScrollArea, public ViewCore {
+  Q_OBJECT
+ public:
+  explicit CTECSETView(QWidget* parent = nullptr, ControllerLink& link = SetupProgramLink(),
+                       const CoreClocks& clocks = ProgramClocks());
+  ~CTECSETView() override;
+
+  // Form services.
+  bool ReadForm() override;
+  void RefreshForm() override;
+  void ShowStatusNow() override;
+  void RepaintNow() override;
+  void SetLamp(int id, bool on) override;
+  bool IsLampOn(int id) override;
+  void EnableControl(int id, bool enable) override;
+  void StartTimer(int id, int periodMs) override;
+  void StopTimer(int id) override;
+  void StepProgress() override;
+  void SetProgressPos(int pos) override;
+
+  // Framework hooks.
+  void OnInitialUpdate();
+  void OnDraw(QPainter* painter);
+  // A command from the frame's menu or accelerators; false when the view
+  // has no route for it.
+  bool OnCommand(int id);
+  void OnFilePrint();
+  void OnFilePrintDirect();
+  bool OnPreparePrinting(QPrinter& printer, bool withDialog);
+  void OnBeginPrinting(QPainter& painter, QPrinter& printer);
+  void OnPrint(QPainter& painter, QPrinter& printer);
+  void OnEndPrinting(QPainter& painter, QPrinter& printer);
+
+  // The control of id; nullptr when the form has none.
+  QWidget* control(int id) const { return form_.controls.value(id); }
+  const BuiltForm& form() const { return form_; }
+  FormExchange& exchange() { return *exchange_; }
+  QProgressBar* progressBar() const { return exchange_->progress(); }
+  bool timerRunning(int id) const;
+  int timerPeriod(int id) const;
+
+  // How the printer is set up before printing (tests print to a PDF file).
+  static void setPrinterSetup(std::function<void(QPrinter&)> setup);
+
+ private:
+  void connectRoutes();
+  void dispatch(const Route& route);
+  void fitParentToForm();
+  void print(bool withDialog);
+
+  BuiltForm form_;
+  std::unique_ptr<FormExchange> exchange_;
+  QTimer samplingTimer_;
+};
+
+}  // namespace tecset
