@@ -1,7 +1,7 @@
 // The kt246 command-line tool against the simulator, through the library.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 
 #include "run_program.h"
 #include "sim_fixture.h"
@@ -27,9 +27,18 @@ TEST(Kt246Tool, GetSetAndWatch) {
 
   run = runProgram(KT246_TOOL_PATH, {"watch", "-n", "2"}, port);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::regex line(R"(TEMP +-?\d+\.\d\d  SET TEMP  -1\.50  OUTPUT +-?\d+\.\d\n)");
-  const auto lines = std::sregex_iterator(run.out.begin(), run.out.end(), line);
-  EXPECT_EQ(std::distance(lines, std::sregex_iterator()), 2) << run.out;
+  // Fixed columns: "TEMP %6.2f  SET TEMP %6.2f  OUTPUT %6.1f".
+  std::istringstream lines(run.out);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    ASSERT_EQ(line.size(), 43u) << line;
+    EXPECT_EQ(line.substr(0, 5), "TEMP ") << line;
+    EXPECT_EQ(line.substr(11), "  SET TEMP  -1.50  OUTPUT " + line.substr(37)) << line;
+    // TEMP heads down from 22.00 toward -1.50, with the board cooling at full power.
+    EXPECT_LE(std::stod(line.substr(5, 6)), 22.0) << line;
+    EXPECT_EQ(line.substr(37), "-100.0") << line;
+  }
+  EXPECT_EQ(count, 2) << run.out;
 
   EXPECT_EQ(sim.frames().size(), 3u + 6u);
 }
