@@ -38,12 +38,11 @@ LineEnd LineLoop::run() {
     const ssize_t count = ::read(line_.master(), bytes, sizeof bytes);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (count <= 0) return LineEnd::Failed;
-    LineEnd end = LineEnd::Stopped;
-    if (!receive(bytes, static_cast<std::size_t>(count), Clock::now(), end)) return end;
+    if (const auto end = receive(bytes, static_cast<std::size_t>(count), Clock::now())) return *end;
   }
 }
 
-bool LineLoop::receive(const char* bytes, std::size_t count, Clock::time_point readAt, LineEnd& end) {
+std::optional<LineEnd> LineLoop::receive(const char* bytes, std::size_t count, Clock::time_point readAt) {
   for (std::size_t i = 0; i < count; ++i) {
     // A frame cannot start on the line before the previous one has ended.
     if (bytes[i] == '*') frameStart_ = std::max(readAt, receiveFree_);
@@ -56,16 +55,10 @@ bool LineLoop::receive(const char* bytes, std::size_t count, Clock::time_point r
     receiveFree_ = frameEnd;
     log_.record(*frame);
     const Answer answer = responder_.answer(*frame, frameEnd);
-    if (answer.vanish) {
-      end = LineEnd::Vanished;
-      return false;
-    }
-    if (!send(answer, frameEnd)) {
-      end = LineEnd::Stopped;
-      return false;
-    }
+    if (answer.vanish) return LineEnd::Vanished;
+    if (!send(answer, frameEnd)) return LineEnd::Stopped;
   }
-  return true;
+  return std::nullopt;
 }
 
 bool LineLoop::send(const Answer& answer, Clock::time_point frameEnd) {

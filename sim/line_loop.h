@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "frame_log.h"
 #include "frame_receiver.h"
@@ -27,8 +28,8 @@ class LineLoop {
   LineEnd run();
 
  private:
-  // Handles the bytes of one read; false when a stop signal came meanwhile.
-  bool receive(const char* bytes, std::size_t count, Clock::time_point readAt, LineEnd& end);
+  // Handles the bytes of one read; an end when the loop must stop.
+  std::optional<LineEnd> receive(const char* bytes, std::size_t count, Clock::time_point readAt);
   bool send(const Answer& answer, Clock::time_point frameEnd);
   void writeOut(const char* bytes, std::size_t count);
   // Sleeps to an absolute deadline; false when a stop signal came first.
