@@ -42,7 +42,7 @@ bool checksumMatches(std::string_view frame) {
 std::string withChecksum(std::string digits) {
   const std::uint32_t sum = static_cast<std::uint32_t>(kt246::framesum(digits.c_str())) & 0xff;
   char hex[9] = "";
-  kt246::appendhex(sum, hex);
+  kt246::appendhex(sum, hex);  // 8 digits; the checksum is the last two
   return "*" + digits + std::string(hex + 6, 2) + "^";
 }
 

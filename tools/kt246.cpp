@@ -3,6 +3,8 @@
 //   kt246 [-p PORT] get CODE
 //   kt246 [-p PORT] set CODE VALUE
 //   kt246 [-p PORT] watch [-n COUNT]
+#include <signal.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -80,10 +82,31 @@ int set(const char* code, std::int32_t value) {
   return 0;
 }
 
+volatile sig_atomic_t stopRequested = 0;
+
+// Ctrl-C ends a watch through closecom: a port left exclusive by a killed
+// process would turn away the next opener.
+void requestStop(int) { stopRequested = 1; }
+
+void stopOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = requestStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Waits a second in short steps so that a stop request is seen soon.
+void pauseOneSecond() {
+  for (int step = 0; step < 10 && !stopRequested; ++step) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 // TEMP, SET TEMP and OUTPUT once a second, as the setup program shows them.
 int watch(long count) {
-  for (long line = 0; count < 0 || line < count; ++line) {
-    if (line > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+  stopOnInterrupt();
+  for (long line = 0; (count < 0 || line < count) && !stopRequested; ++line) {
+    if (line > 0) pauseOneSecond();
+    if (stopRequested) break;
     const int temp = getcomval("01");
     if (!transactionSound()) return kControllerError;
     const int setTemp = getcomval("03");
