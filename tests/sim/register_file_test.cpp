@@ -88,9 +88,9 @@ TEST(RegisterFile, TempFollowsSetTempWithTheLag) {
   EXPECT_NEAR(after(20), 3200, 7);
 }
 
-TEST(RegisterFile, OutputHeatsBelowSetAndStaysWithinFullScale) {
+TEST(ThermalModel, OutputHeatsBelowSetAndStaysWithinFullScale) {
   struct Case {
-    std::int32_t temp;  // held reading of "01" is not used by the law: set the model instead
+    std::int32_t temp;  // hundredths
     std::int32_t band;  // fiftieths
     std::int32_t raw;
   };
@@ -100,12 +100,21 @@ TEST(RegisterFile, OutputHeatsBelowSetAndStaysWithinFullScale) {
       {3000, 500, 256},    {1000, 500, -511},  // far below: full heating
       {4000, 500, 511},    {2499, 0, -511},    // no band: fully on
       {2501, 0, 511},      {2500, 0, 0},
+      {2499, -5, -511},
   };
   for (const Case& c : cases) {
     ThermalModel model;
     model.setTemperature(c.temp);
     EXPECT_EQ(model.output(2500, c.band), c.raw) << c.temp << " band " << c.band;
   }
+}
+
+TEST(RegisterFile, OutputUsesThePropBandRegister) {
+  RegisterFile registers(kStart);
+  // 22.00 against 25.00 over a band of 10.00: 30 % heating.
+  EXPECT_EQ(registers.read("02", kStart), -153);
+  ASSERT_EQ(registers.write("1d", 150, kStart), 150);  // 3.00 degC
+  EXPECT_EQ(registers.read("02", kStart), -511);
 }
 
 TEST(RegisterFile, PresetLiveReadingsAreHeld) {
