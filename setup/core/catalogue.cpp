@@ -59,7 +59,8 @@ const std::array<Register, 37> kRegisters{{
     Setting("OVER-CURRENT RESTART ATTEMPTS:", &M::m_strRestartAttempts, 1054, Configure, "5f", "0f", WholeNumber, 300,
             0),
     Setting("DISPLAY FUNCTION ENABLE", &M::m_bDisplayEnable, 1058, Configure, "4e", "36", Switch, 0, 0),
-    // Service registers. DOWNLOAD DEFAULTS writes "34" with 1 on its own; GAIN has no default.
+    // Service registers. Neither belongs to a group write: DOWNLOAD DEFAULTS
+    // writes "34" with its default on its own, and GAIN has no default.
     {"EEPROM WRITE ENABLE", &M::m_bEepromWrite, 1040, Service, "4c", "34", EnableSwitch, false, 1, {}},
     {"GAIN", &M::m_nGain, 1065, Service, "60", "10", PlainInteger, false, 0, {}},
     // Live readings, in the order of a sampling pass.

@@ -65,10 +65,11 @@ void ViewCore::OnDownloadDefaults() {
   for (Group group : {Group::Tuning, Group::Calibrate, Group::Configure}) {
     for (const Register& row : GroupRows(group)) PutDefault(row, *this);
   }
+  // EEPROM write enable is set apart from the settings, and written outside
+  // any pause of sampling: it goes out between two passes.
   const Register& eeprom = EepromWriteRow();
-  m_bEepromWrite = 1;
-  // Outside any pause of sampling: it goes out between two passes.
-  link_.setint(eeprom.writeCode, 1);
+  m_bEepromWrite = eeprom.defaultRaw;
+  link_.setint(eeprom.writeCode, eeprom.defaultRaw);
   RepaintNow();
   RefreshForm();  // the defaults show before the first group write
   StepProgress();
