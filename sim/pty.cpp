@@ -20,6 +20,14 @@ bool fail(std::string& error, const std::string& what) {
   return false;
 }
 
+// True when nothing but a symbolic link (or nothing at all) is at path.
+bool freeForLink(const std::string& path, std::string& error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return true;
+  error = path + " exists and is not a symbolic link";
+  return false;
+}
+
 }  // namespace
 
 PseudoTerminal::~PseudoTerminal() {
@@ -59,15 +67,17 @@ bool PseudoTerminal::open(std::string& error) {
 }
 
 bool PseudoTerminal::publish(const std::string& link, std::string& error) {
-  struct stat info {};
-  if (::lstat(link.c_str(), &info) == 0) {
-    if (!S_ISLNK(info.st_mode)) {
-      error = link + " exists and is not a symbolic link";
-      return false;
-    }
-    if (::unlink(link.c_str()) != 0) return fail(error, "cannot replace " + link);
+  // Made aside and renamed into place, so a stale link is replaced without
+  // a moment in which the name is missing.
+  const std::string fresh = link + ".new";
+  if (!freeForLink(link, error) || !freeForLink(fresh, error)) return false;
+  ::unlink(fresh.c_str());
+  if (::symlink(devicePath_.c_str(), fresh.c_str()) != 0) return fail(error, "cannot create " + fresh);
+  if (::rename(fresh.c_str(), link.c_str()) != 0) {
+    const bool failed = fail(error, "cannot create " + link);
+    ::unlink(fresh.c_str());
+    return failed;
   }
-  if (::symlink(devicePath_.c_str(), link.c_str()) != 0) return fail(error, "cannot create " + link);
   link_ = link;
   return true;
 }

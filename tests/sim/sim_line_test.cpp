@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
 #include <random>
 #include <thread>
 
 #include "raw_line.h"
+#include "run_program.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -140,6 +145,41 @@ TEST(SimLine, SigtermRemovesTheLink) {
   EXPECT_FALSE(sim.running());
   EXPECT_FALSE(exists(link));
   sim.stop();  // once more does nothing
+}
+
+TEST(SimLine, ReplacesAStaleLinkButNoOtherFile) {
+  char folder[] = "/tmp/kt246-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string link = std::string(folder) + "/tty";
+  const std::string file = std::string(folder) + "/file";
+  ASSERT_EQ(::symlink("/dev/pts/nonexistent", link.c_str()), 0);
+  { std::ofstream(file) << "keep"; }
+
+  auto refused = kt246test::runProgram(KT246_SIM_PATH, {file});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("not a symbolic link"), std::string::npos) << refused.err;
+  EXPECT_TRUE(std::ifstream(file).good());
+
+  // The board comes up on the stale link and vanishes at the first frame;
+  // timeout ends it should the test go wrong before that.
+  auto run = std::async(std::launch::async, [&] {
+    return kt246test::runProgram("/usr/bin/timeout", {"10", KT246_SIM_PATH, "--fault", "vanish", link});
+  });
+  std::unique_ptr<RawLine> line;
+  for (int i = 0; i < 500 && !line; ++i) {
+    std::this_thread::sleep_for(10ms);
+    std::error_code missing;
+    const std::string target = std::filesystem::read_symlink(link, missing).string();
+    if (missing || target == "/dev/pts/nonexistent") continue;
+    line = std::make_unique<RawLine>(link);
+  }
+  EXPECT_TRUE(line) << "no link to a device at " << link;
+  if (line) line->send(frameText("50") + "\r");
+  const auto ended = run.get();
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(ended.out, "ready " + link + "\n");
+  EXPECT_FALSE(exists(link));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SimLine, BadCommandLineFailsToStart) {
