@@ -58,9 +58,9 @@ void setRts(int fd, bool high) {
 
 }  // namespace
 
-PlatformPort::~PlatformPort() {
-  if (handle_ >= 0) close();
-}
+// Nothing closes the port implicitly: a library caller that unloads without
+// closecom keeps the port held until its process ends, as on Windows.
+PlatformPort::~PlatformPort() = default;
 
 bool PlatformPort::open(const char* name) {
   char path[PATH_MAX];
