@@ -173,6 +173,19 @@ TEST_F(Library, PortHeldByAnotherProcessIsRefused) {
   EXPECT_EQ(kt.opencom(sim.devicePath().c_str()), 1) << "free again once the holder has gone";
 }
 
+TEST(LibraryUnload, LeavesThePortHeldUntilTheProcessEnds) {
+  Simulator sim;
+  {
+    LoadedLibrary first;
+    ASSERT_EQ(first.opencom(sim.devicePath().c_str()), 1);
+    ::dlclose(first.handle);
+  }
+  ASSERT_EQ(::dlopen(KT246_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library was really unloaded";
+  LoadedLibrary again;
+  EXPECT_EQ(again.opencom(sim.devicePath().c_str()), 0);
+  EXPECT_EQ(again.getecode(), 0) << "a fresh load starts with ecode 0";
+}
+
 TEST_F(Library, SilentController) {
   Simulator sim({"--fault", "silent"});
   open(sim);
