@@ -96,6 +96,13 @@ static const struct Case kCases[] = {
       {SETINT, "1c", 77, 77, 0},
       {GETCOMVAL, "50", 0, 77, 0},
       {CLOSECOM, NULL, 0, 1, 0}}},
+    /* The controller goes away after one reply: the next read ends by the
+     * time-out at the latest, as for a silent board, and the port still closes. */
+    {"vanish",
+     {{OPENCOM, kThePort, 0, 1, 0},
+      {GETCOMVAL, "50", 0, 2500, 0},
+      {GETCOMVAL, "50", 0, 0, 3, 0, 9000},
+      {CLOSECOM, NULL, 0, 1, 3}}},
 };
 
 static const char *const kCallNames[] = {"", "opencom", "closecom", "getcomval", "setint", "getecode"};
@@ -170,9 +177,15 @@ static void runCase(const struct Case *c, const char *port) {
 
     char what[200];
     const char *shown = step->text == kThePort ? port : step->text;
-    snprintf(what, sizeof what, "step %d %s(%s%s%s) = %d, ecode %d, %lu ms", i + 1, kCallNames[step->call],
-             shown ? "\"" : "", shown ? shown : (step->call == OPENCOM || step->call == GETCOMVAL ? "NULL" : ""),
-             shown ? "\"" : "", result, ecode, (unsigned long)elapsed);
+    char args[80];
+    if (shown == NULL)
+      snprintf(args, sizeof args, "%s", step->call == OPENCOM || step->call == GETCOMVAL ? "NULL" : "");
+    else if (step->call == SETINT)
+      snprintf(args, sizeof args, "\"%s\", %d", shown, step->value);
+    else
+      snprintf(args, sizeof args, "\"%s\"", shown);
+    snprintf(what, sizeof what, "step %d %s(%s) = %d, ecode %d, %lu ms", i + 1, kCallNames[step->call], args, result,
+             ecode, (unsigned long)elapsed);
     int good = (step->result == ANY || result == step->result) && (step->ecode == ANY || ecode == step->ecode);
     if (step->maxMs != 0) good = good && elapsed >= step->minMs && elapsed <= step->maxMs;
     if (!good) {
