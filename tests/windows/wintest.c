@@ -129,7 +129,7 @@ static void checkExport(int good, const char *what) {
 }
 
 /* The five exports by name and by ordinal (1 to 5, alphabetical): the same
- * addresses; nothing answers at ordinal 0 or 6. */
+ * addresses; nothing answers at ordinal 6 or under a decorated name. */
 static int resolveExports(HMODULE dll) {
   static const char *const kNames[] = {"closecom", "getcomval", "getecode", "opencom", "setint"};
   FARPROC found[5];
@@ -145,7 +145,7 @@ static int resolveExports(HMODULE dll) {
   }
   checkExport(GetProcAddress(dll, MAKEINTRESOURCEA(6)) == NULL, "no ordinal 6");
   checkExport(GetProcAddress(dll, "_opencom") == NULL && GetProcAddress(dll, "opencom@4") == NULL,
-        "no decorated names");
+              "no decorated names");
   closecom = (ClosecomFn)(void (*)(void))found[0];
   getcomval = (GetcomvalFn)(void (*)(void))found[1];
   getecode = (GetecodeFn)(void (*)(void))found[2];
