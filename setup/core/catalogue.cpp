@@ -33,7 +33,7 @@ const std::array<Register, 37> kRegisters{{
     Setting("INPUT1 OFFSET", &M::m_strInput1Offset, 1007, Calibrate, "5a", "26", Hundredths, 0, 0x20),
     Setting("INPUT2 OFFSET", &M::m_strInput2Offset, 1008, Calibrate, "5b", "27", Hundredths, 0, 0x40),
     Setting("HEAT SIDE MULTIPLIER", &M::m_strHeatMultiplier, 1009, Calibrate, "5c", "0c", Hundredths, 100, 0x80),
-    // Shares the bit of HEAT SIDE MULTIPLIER: the board reports the pair as one.
+    // Shares the bit of HEAT SIDE MULTIPLIER; bit 0x100 is never set.
     Setting("COOL SIDE MULTIPLIER", &M::m_strCoolMultiplier, 1024, Calibrate, "5d", "0d", Hundredths, 100, 0x80),
     // CONFIGURE
     Setting("SET TEMP TYPE INPUT2", &M::m_nSetTempType, 1013, Configure, "42", "29", ListIndex, 0, 0x200),
@@ -46,7 +46,7 @@ const std::array<Register, 37> kRegisters{{
     Setting("HIGH ALARM SETTING", &M::m_strHighAlarm, 1020, Configure, "57", "23", Hundredths, 10000, 0x10000),
     Setting("LOW ALARM SETTING", &M::m_strLowAlarm, 1021, Configure, "58", "24", Hundredths, 0, 0x20000),
     Setting("ALARM DEADBAND", &M::m_strAlarmDeadband, 1022, Configure, "56", "22", Hundredths, 100, 0x40000),
-    // Shares the bit of ALARM DEADBAND, as the board's verify mask does.
+    // Shares the bit of ALARM DEADBAND; bit 0x80000 belongs to SENSOR TYPE.
     Setting("ALARM LATCH", &M::m_nAlarmLatch, 1023, Configure, "48", "2f", ListIndex, 0, 0x40000),
     Setting("SENSOR TYPE", &M::m_nSensorType, 1031, Configure, "43", "2a", ListIndex, 1, 0x80000),
     Setting("OUTPUT ON/OFF", &M::m_nOutputOnOff, 1028, Configure, "46", "2d", ListIndex, 0, 0x100000),

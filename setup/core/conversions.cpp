@@ -18,7 +18,7 @@ std::string Format(const char* format, double value) {
 }
 
 std::int32_t Doubled(std::int32_t raw) {
-  // In 32-bit arithmetic, as the board counts: wraps instead of widening.
+  // Doubled in 32-bit arithmetic: wraps instead of widening.
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(raw) * 2u);
 }
 

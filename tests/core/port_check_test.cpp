@@ -15,7 +15,11 @@ TEST(PortCheck, PortChoiceOpensReportsAndTimes) {
     rig.RecordClocks();
     FakeClocks::wallReadings = {100, 175};
     rig.link.openResult = opened;
-    rig.form.onReadForm = [&] { rig.form.m_strComPort = "COM3"; };
+    // Box 1026 still shows the last test's seconds at every read of the form.
+    rig.form.onReadForm = [&] {
+      rig.form.m_strComPort = "COM3";
+      rig.form.m_nTestSeconds = 42;
+    };
     rig.form.OnSelchangeComPort();
     const Journal expected = {
         "close", "readform", "open COM3", "repaint", "refresh",

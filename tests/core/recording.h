@@ -25,6 +25,8 @@ class RecordingLink : public tecset::ControllerLink {
   std::map<std::string, std::int32_t> values;
   int openResult = 1;
   std::uint8_t ecodeAfterRead = 0;
+  // Runs at each write, once it is recorded.
+  std::function<void()> onWrite;
 
   int opencom(const char* name) override {
     journal_.push_back(std::string("open ") + name);
@@ -43,6 +45,7 @@ class RecordingLink : public tecset::ControllerLink {
   std::int32_t setint(const char* code, std::int32_t value) override {
     journal_.push_back(std::string("write ") + code + "=" + std::to_string(value));
     ecode_ = 0;
+    if (onWrite) onWrite();
     return value;
   }
   std::uint8_t ecode() override { return ecode_; }
@@ -54,13 +57,15 @@ class RecordingLink : public tecset::ControllerLink {
 
 // Records every service; models lamps, timers by id (a start of a running id
 // restarts it) and the progress bar. onReadForm stands for what the user or
-// a validation message does inside a read of the form.
+// a validation message does inside a read of the form; onRefreshForm sees the
+// members as a refresh puts them into the controls.
 class RecordingForm : public tecset::ViewCore {
  public:
   RecordingForm(Journal& journal, tecset::ControllerLink& link, const tecset::CoreClocks& clocks)
       : ViewCore(link, clocks), journal_(journal) {}
 
   std::function<void()> onReadForm;
+  std::function<void()> onRefreshForm;
   std::map<int, bool> lamps;
   std::map<int, int> timers;  // id -> period in ms
   std::map<int, bool> enabled;
@@ -71,7 +76,10 @@ class RecordingForm : public tecset::ViewCore {
     if (onReadForm) onReadForm();
     return true;
   }
-  void RefreshForm() override { journal_.push_back("refresh"); }
+  void RefreshForm() override {
+    journal_.push_back("refresh");
+    if (onRefreshForm) onRefreshForm();
+  }
   void ShowStatusNow() override { journal_.push_back("status " + m_strStatus); }
   void RepaintNow() override { journal_.push_back("repaint"); }
   void SetLamp(int id, bool on) override {

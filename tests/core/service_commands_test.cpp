@@ -111,7 +111,11 @@ TEST_F(UnlockCode, OnlyTheExactCodeUnlocks) {
       unsetenv("TECSET_UNLOCK_CODE");
     }
     Rig rig;
-    rig.form.m_strUnlockCode = c.entry;
+    // The entry box: every read of the form takes its text, every refresh
+    // puts the member back into it.
+    std::string box = c.entry;
+    rig.form.onReadForm = [&] { rig.form.m_strUnlockCode = box; };
+    rig.form.onRefreshForm = [&] { box = rig.form.m_strUnlockCode; };
     rig.form.OnEnableCalibration();
     const Journal unlocked = {"readform",       "refresh",        "readform",       "refresh",
                               "enable 1065 1", "enable 1061 1", "enable 1062 0", "repaint"};
@@ -119,6 +123,7 @@ TEST_F(UnlockCode, OnlyTheExactCodeUnlocks) {
     const Journal journal = rig.Take();
     EXPECT_EQ(journal, c.unlocks ? unlocked : kept) << "entry \"" << c.entry << "\"";
     EXPECT_EQ(rig.form.m_strUnlockCode, c.unlocks ? "" : c.entry) << "entry \"" << c.entry << "\"";
+    EXPECT_EQ(box, c.unlocks ? "" : c.entry) << "entry \"" << c.entry << "\"";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "recording.h"
@@ -176,6 +177,50 @@ TEST(Transfer, DownloadDefaultsWritesThirtyFromTheDefaults) {
   EXPECT_EQ(rig.form.m_strComPort, "COM3");
   EXPECT_EQ(rig.form.m_strStatus, "");
   EXPECT_EQ(rig.form.progress, 0);
+}
+
+// The boxes of a few settings as the window holds them: every read of the
+// form takes them into the members, every refresh puts the members back.
+struct SomeBoxes {
+  std::string fixedSetTemp;
+  std::int32_t sensorType;
+  std::int32_t eepromWrite;
+  std::int32_t gain;
+
+  void Bind(coretest::RecordingForm& form) {
+    form.onReadForm = [this, &form] {
+      form.m_strFixedSetTemp = fixedSetTemp;
+      form.m_nSensorType = sensorType;
+      form.m_bEepromWrite = eepromWrite;
+      form.m_nGain = gain;
+    };
+    form.onRefreshForm = [this, &form] {
+      fixedSetTemp = form.m_strFixedSetTemp;
+      sensorType = form.m_nSensorType;
+      eepromWrite = form.m_bEepromWrite;
+      gain = form.m_nGain;
+    };
+  }
+};
+
+TEST(Transfer, DownloadDefaultsShowsTheDefaultsBeforeTheFirstGroupWrite) {
+  // Typed into the boxes before the click: both reads of the form take them
+  // in, and only then do the defaults replace them.
+  Rig rig;
+  SomeBoxes boxes{"99", 4, 0, 17};
+  boxes.Bind(rig.form);
+  std::optional<SomeBoxes> shownBeforeWrites;
+  rig.link.onWrite = [&] {
+    if (!shownBeforeWrites && rig.journal.back() == "write 1c=2500") shownBeforeWrites = boxes;
+  };
+  rig.form.OnDownloadDefaults();
+  ASSERT_TRUE(shownBeforeWrites.has_value());
+  EXPECT_EQ(shownBeforeWrites->fixedSetTemp, " 25.00");
+  EXPECT_EQ(shownBeforeWrites->sensorType, 1);
+  EXPECT_EQ(shownBeforeWrites->eepromWrite, 1);
+  EXPECT_EQ(shownBeforeWrites->gain, 17);
+  EXPECT_EQ(boxes.fixedSetTemp, " 25.00");
+  EXPECT_EQ(boxes.gain, 17);
 }
 
 TEST(Transfer, VerifyDefaultsMakesItsThirtyReadsAndShowsTheMask) {
