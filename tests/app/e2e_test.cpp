@@ -1,0 +1,133 @@
+// TECSET against kt246-sim over a real pseudo-terminal: the whole program as
+// a technician uses it, COM1 mapped to the simulator.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <cstdlib>
+
+#include "app_fixture.h"
+#include "sim_fixture.h"
+#include "tecset_app.h"
+
+using namespace tecset;
+using apptest::ctl;
+
+namespace {
+
+class NoLockKeys : public LockKeyProvider {
+  LockState state() override { return {}; }
+};
+
+class AgainstTheSimulator : public ::testing::Test {
+ protected:
+  AgainstTheSimulator() {
+    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
+    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+    started = app.InitInstance({"TECSET"});
+    view = app.view();
+    app.frame()->activateWindow();
+    apptest::waitFor([&] { return app.frame()->isActiveWindow(); }, 1000);
+  }
+  ~AgainstTheSimulator() override {
+    if (app.frame()) app.frame()->close();
+    unsetenv("KT246_COM1");
+  }
+
+  // Chooses COM1 with the keyboard on the closed port list; the status
+  // texts shown meanwhile.
+  QStringList chooseCom1() {
+    QStringList shown;
+    auto* status = ctl<QLineEdit>(*view, 1043);
+    auto c = QObject::connect(status, &QLineEdit::textChanged, [&](const QString& t) { shown << t; });
+    auto* ports = ctl<QComboBox>(*view, 1025);
+    ports->setFocus();
+    QTest::keyClick(ports, Qt::Key_Down);
+    QObject::disconnect(c);
+    return shown;
+  }
+
+  int framesWithCode(const std::string& code) const {
+    int n = 0;
+    for (const auto& f : sim.frames()) n += f.substr(3, 2) == code;
+    return n;
+  }
+
+  kt246test::Simulator sim;
+  CTECSETApp app;
+  bool started = false;
+  CTECSETView* view = nullptr;
+};
+
+TEST_F(AgainstTheSimulator, ChooseCom1WithTheKeyboardThenInitialize) {
+  ASSERT_TRUE(started);
+  const QStringList shown = chooseCom1();
+  EXPECT_EQ(shown, (QStringList{"OPEN OK", "TESTING PLEASE WAIT", ""}));
+  EXPECT_EQ(ctl<QComboBox>(*view, 1025)->currentText(), "COM1");
+  EXPECT_EQ(view->m_bPortOpen, 1);
+  bool isNumber = false;
+  const int seconds = ctl<QLineEdit>(*view, 1026)->text().toInt(&isNumber);
+  EXPECT_TRUE(isNumber);
+  EXPECT_GE(seconds, 0);
+
+  QTest::mouseClick(view->control(1001), Qt::LeftButton);
+  EXPECT_EQ(static_cast<int>(sim.frames().size()), 31);
+  // The factory set of the simulated board.
+  struct Shown {
+    int id;
+    const char* text;
+  } boxes[] = {{1000, " 25.00"}, {1002, " 10.00"}, {1006, "  2.00"}, {1009, "  1.00"}, {1016, "100.00"},
+               {1034, "    98"}, {1032, "    14"}, {1054, "   300"}, {1043, ""}};
+  for (const auto& b : boxes) EXPECT_EQ(ctl<QLineEdit>(*view, b.id)->text(), b.text) << b.id;
+  EXPECT_EQ(ctl<QComboBox>(*view, 1014)->currentText(), "PID CONTROL");
+  EXPECT_EQ(ctl<QComboBox>(*view, 1031)->currentText(), "THERMISTOR 2 15K");
+  EXPECT_EQ(ctl<QComboBox>(*view, 1028)->currentText(), "OFF");
+  EXPECT_TRUE(ctl<QCheckBox>(*view, 1057)->isChecked());
+  EXPECT_EQ(view->progressBar()->value(), 0);
+}
+
+TEST_F(AgainstTheSimulator, SamplingWritesTheHeaderThenRows) {
+  ASSERT_TRUE(started);
+  chooseCom1();
+  QTest::mouseClick(view->control(1039), Qt::LeftButton);  // BOX ENABLE
+  QTest::mouseClick(view->control(1036), Qt::LeftButton);  // LOG ENABLE beside TEMP
+  QTest::mouseClick(view->control(1041), Qt::LeftButton);  // LOG ENABLE beside OUTPUT
+  auto* time = ctl<QLineEdit>(*view, 1050);
+  time->selectAll();
+  QTest::keyClicks(time, "0.2");
+  QTest::mouseClick(view->control(1027), Qt::LeftButton);
+  auto* log = ctl<QPlainTextEdit>(*view, 1049);
+  ASSERT_TRUE(apptest::waitFor([&] { return log->toPlainText().count('\n') >= 3; }, 5000));
+  QTest::mouseClick(view->control(1027), Qt::LeftButton);
+  const QStringList rows = log->toPlainText().split('\n');
+  EXPECT_EQ(rows[0], "TEMP1\tPOWER");
+  const QRegularExpression row(QStringLiteral(R"(^ *-?\d+\.\d\d\t *-?\d+\.\d$)"));
+  EXPECT_TRUE(row.match(rows[1]).hasMatch()) << rows[1].toStdString();
+  EXPECT_TRUE(row.match(rows[2]).hasMatch()) << rows[2].toStdString();
+  EXPECT_EQ(view->m_strLog.substr(0, 13), "TEMP1\tPOWER\r\n");
+  EXPECT_FALSE(ctl<QLineEdit>(*view, 1045)->text().isEmpty());
+  EXPECT_GE(framesWithCode("05"), 3);
+}
+
+TEST_F(AgainstTheSimulator, EnableCalibrationWithTheRightCodeThenSendGain) {
+  ASSERT_TRUE(started);
+  chooseCom1();
+  QTest::keyClicks(view->control(1063), "lumo");
+  QTest::mouseClick(view->control(1062), Qt::LeftButton);
+  ASSERT_TRUE(view->control(1065)->isEnabled());
+  auto* gain = ctl<QLineEdit>(*view, 1065);
+  gain->selectAll();
+  QTest::keyClicks(gain, "-3");
+  QTest::mouseClick(view->control(1061), Qt::LeftButton);
+  const auto frames = sim.frames();
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().substr(0, 13), "*0010fffffffd");
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Form template 101 as built: places, tab order, styles, lists, accessible
+// names, and the state of every control right after start-up.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include "app_fixture.h"
+#include "catalogue.h"
+#include "form_template.h"
+#include "member_table.h"
+#include "routing_table.h"
+
+using namespace tecset;
+using apptest::ctl;
+
+namespace {
+
+class FormTemplate : public ::testing::Test {
+ protected:
+  apptest::CallLog link;
+  std::unique_ptr<CTECSETView> view = apptest::makeView(link);
+};
+
+TEST(FormTables, TemplateMemberAndRoutingTablesAgree) {
+  ASSERT_EQ(formTemplate().size(), 104u);
+  QSet<int> ids;
+  for (const auto& row : formTemplate()) {
+    if (row.id < 0) {
+      EXPECT_TRUE(row.kind == ControlKind::Label || row.kind == ControlKind::Group) << row.text;
+      continue;
+    }
+    EXPECT_FALSE(ids.contains(row.id)) << "duplicate id " << row.id;
+    ids.insert(row.id);
+  }
+  ASSERT_EQ(memberTable().size(), 48u);
+  for (const auto& b : memberTable()) {
+    const ControlTemplate* row = findControl(b.control);
+    ASSERT_NE(row, nullptr) << b.name;
+    const ControlKind expected = b.kind == Exchange::ItemText || b.kind == Exchange::ItemIndex ? ControlKind::List
+                                 : b.kind == Exchange::Check                                    ? ControlKind::Check
+                                 : b.kind == Exchange::Control                                  ? ControlKind::Progress
+                                                                                                : ControlKind::Edit;
+    EXPECT_EQ(row->kind, expected) << b.name;
+  }
+  for (const auto& route : routingTable()) {
+    if (route.notify == Notify::Clicked) {
+      ASSERT_NE(findControl(route.source), nullptr) << route.handler;
+      EXPECT_TRUE(findControl(route.source)->kind == ControlKind::Button ||
+                  findControl(route.source)->kind == ControlKind::Check)
+          << route.handler;
+    }
+    if (route.notify == Notify::Activated) {
+      EXPECT_EQ(findControl(route.source)->kind, ControlKind::List);
+    }
+  }
+}
+
+TEST(FormTables, FormFontHasTheFixedBaseUnits) {
+  const QSizeF units = measuredBaseUnits(formFont());
+  EXPECT_NEAR(units.width(), kFormUnits.baseX, 0.75);
+  EXPECT_NEAR(units.height(), kFormUnits.baseY, 1.0);
+}
+
+TEST(FormTables, DialogUnitsBecomePixels) {
+  struct Case {
+    int x, y, w, h;
+    QRect px;
+  } cases[] = {
+      {0, 0, 4, 8, QRect(0, 0, 6, 13)},
+      {24, 18, 40, 14, QRect(36, 29, 60, 23)},    // edit 1000
+      {21, 253, 48, 14, QRect(32, 411, 72, 23)},  // INITIALIZE: corners rounded on their own
+      {0, 0, kFormWidthDu, kFormHeightDu, QRect(0, 0, 890, 915)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kFormUnits.toPixels(c.x, c.y, c.w, c.h), c.px) << c.x << "," << c.y;
+}
+
+TEST_F(FormTemplate, EveryControlSitsWhereTheTemplatePutsIt) {
+  const auto& built = view->form();
+  ASSERT_EQ(built.inTemplateOrder.size(), 104);
+  EXPECT_EQ(built.form->size(), QSize(890, 915));
+  int i = 0;
+  for (const auto& row : formTemplate()) {
+    QWidget* w = built.inTemplateOrder[i++];
+    QRect expected = kFormUnits.toPixels(row.x, row.y, row.w, row.h);
+    if (row.kind == ControlKind::List) expected.setHeight(kFormUnits.toPixelsY(14));  // the closed list
+    EXPECT_EQ(w->geometry(), expected) << "control #" << i << " id " << row.id;
+    if (row.text && row.kind != ControlKind::Group) {
+      QString shown;
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) shown = b->text();
+      if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
+      EXPECT_EQ(shown, QString::fromLatin1(row.text)) << "control #" << i;
+    }
+  }
+  EXPECT_EQ(ctl<QPushButton>(*view, 1001)->text(), QStringLiteral("INITIALIZE "));
+}
+
+TEST_F(FormTemplate, TabFollowsTemplateOrderAndSkipsLampsLabelsAndGroups) {
+  QList<QWidget*> expected;
+  for (QWidget* w : view->form().inTemplateOrder) {
+    if (w->focusPolicy() & Qt::TabFocus) expected << w;
+  }
+  ASSERT_EQ(expected.size(), 59);  // 28 edit boxes, 12 buttons, 8 check boxes, 11 lists
+  QWidget* w = expected.first();
+  for (int i = 1; i < expected.size(); ++i) {
+    do w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus) || !view->form().inTemplateOrder.contains(w));
+    EXPECT_EQ(w, expected[i]) << "tab stop " << i;
+  }
+  for (int id : {1053, 1055, 1056}) EXPECT_FALSE(view->control(id)->focusPolicy() & Qt::TabFocus) << id;
+}
+
+TEST_F(FormTemplate, StartUpStateOfEveryControl) {
+  for (const auto& row : formTemplate()) {
+    if (row.id < 0) continue;
+    QWidget* w = view->control(row.id);
+    const bool disabledAtStart = row.id == 1061 || row.id == 1065;
+    EXPECT_EQ(w->isEnabled(), !disabledAtStart) << row.id;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      const QString expected = row.id == 1050 ? "1" : (row.id == 1026 || row.id == 1065) ? "0" : "";
+      EXPECT_EQ(e->text(), expected) << row.id;
+    } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
+      EXPECT_TRUE(log->toPlainText().isEmpty());
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+      EXPECT_EQ(list->currentIndex(), -1) << row.id;
+    } else if (auto* lamp = qobject_cast<Lamp*>(w)) {
+      EXPECT_FALSE(lamp->isChecked()) << row.id;
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+      EXPECT_FALSE(check->isChecked()) << row.id;
+    } else if (auto* bar = qobject_cast<QProgressBar*>(w)) {
+      EXPECT_EQ(bar->value(), 0);
+      EXPECT_EQ(bar->minimum(), 0);
+      EXPECT_EQ(bar->maximum(), 100);
+    }
+  }
+  EXPECT_EQ(view->progressBar(), view->control(1038));  // attached by the first exchange
+  EXPECT_FALSE(view->timerRunning(kSamplingTimerId));
+}
+
+TEST_F(FormTemplate, ListsAreFilledOnceInTheirOrder) {
+  auto* ports = ctl<QComboBox>(*view, 1025);
+  ASSERT_EQ(ports->count(), 255);
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(ports->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+  for (const auto& list : kItemLists) {
+    auto* box = ctl<QComboBox>(*view, list.control);
+    ASSERT_EQ(box->count(), static_cast<int>(list.items.size())) << list.caption;
+    for (int i = 0; i < box->count(); ++i) EXPECT_EQ(box->itemText(i), QString::fromLatin1(list.items[i]));
+  }
+  auto* onOff = ctl<QComboBox>(*view, 1028);
+  EXPECT_EQ(onOff->itemText(0), "OFF");
+  EXPECT_EQ(onOff->itemText(1), "ON");
+}
+
+TEST_F(FormTemplate, StyleNotes) {
+  EXPECT_EQ(ctl<QLineEdit>(*view, 1063)->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(ctl<QLineEdit>(*view, 1043)->hasFrame());
+  EXPECT_TRUE(ctl<QLineEdit>(*view, 1000)->hasFrame());
+  auto* log = ctl<QPlainTextEdit>(*view, 1049);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(FormTemplate, EveryBoxListAndLampIsNamedForAccessibility) {
+  for (const auto& row : formTemplate()) {
+    if (row.kind != ControlKind::Edit && row.kind != ControlKind::List && row.kind != ControlKind::Lamp) continue;
+    QWidget* w = view->control(row.id);
+    const QString name = row.kind == ControlKind::Lamp ? static_cast<QAbstractButton*>(w)->text() : w->accessibleName();
+    EXPECT_FALSE(name.isEmpty()) << row.id;
+  }
+  EXPECT_EQ(view->control(1050)->accessibleName(), "SAMPLE TIME IN SECONDS");
+  EXPECT_EQ(view->control(1025)->accessibleName(), "SELECT COMM PORT");
+  EXPECT_FALSE(view->control(1026)->accessibleName().isEmpty());
+  EXPECT_FALSE(view->control(1063)->accessibleName().isEmpty());
+}
+
+TEST_F(FormTemplate, LampsTurnOnByClickAndOffOnlyByTheProgram) {
+  view->show();
+  auto* lamp = ctl<Lamp>(*view, 1055);
+  QTest::mouseClick(lamp, Qt::LeftButton);
+  EXPECT_TRUE(lamp->isChecked());
+  QTest::mouseClick(lamp, Qt::LeftButton);
+  EXPECT_TRUE(lamp->isChecked()) << "a second click leaves it on";
+  EXPECT_FALSE(ctl<Lamp>(*view, 1056)->isChecked()) << "lamps are not exclusive";
+  view->SetLamp(1055, false);
+  EXPECT_FALSE(view->IsLampOn(1055));
+  view->SetLamp(1053, true);
+  view->SetLamp(1056, true);
+  EXPECT_TRUE(view->IsLampOn(1053));
+  EXPECT_TRUE(view->IsLampOn(1056));
+}
+
+TEST_F(FormTemplate, ProgressBarStepsByTenAndStartsOverPastTheEnd) {
+  auto* bar = view->progressBar();
+  for (int i = 1; i <= 10; ++i) {
+    view->StepProgress();
+    EXPECT_EQ(bar->value(), 10 * i);
+  }
+  view->StepProgress();
+  EXPECT_EQ(bar->value(), 10);
+  view->SetProgressPos(0);
+  EXPECT_EQ(bar->value(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The routing table at work: every control's notification reaches its
+// handler, the port list reacts to the user only, and the sampling timer
+// keeps running inside modal loops.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "about_box.h"
+#include "app_fixture.h"
+
+using namespace tecset;
+using apptest::ctl;
+
+namespace {
+
+class Routing : public ::testing::Test {
+ protected:
+  Routing() {
+    window.frame->activateWindow();
+    apptest::waitFor([&] { return window.frame->isActiveWindow(); }, 1000);
+  }
+  apptest::CallLog link;
+  apptest::Window window{link};
+  CTECSETView& view = *window.view;
+};
+
+TEST_F(Routing, EveryClickReachesItsHandler) {
+  // In this order: INITIALIZE fills zeros, first items and clear boxes, and
+  // DOWNLOAD DEFAULTS ticks EEPROM WRITE ENABLE, which the click then clears.
+  struct Case {
+    int id;
+    const char* firstCall;  // the first transaction of the handler
+    int calls;              // transactions it makes
+  } cases[] = {
+      {1001, "read 50", 31}, {1003, "write 1c=0", 5}, {1010, "write 26=0", 4}, {1011, "write 29=0", 20},
+      {1044, "write 34=1", 30}, {1047, "read 50", 30}, {1040, "write 34=0", 1}, {1035, "write 33=1", 1},
+      {1033, "read 01", 1},
+  };
+  for (const auto& c : cases) {
+    link.calls.clear();
+    view.RefreshForm();
+    QTest::mouseClick(view.control(c.id), Qt::LeftButton);
+    ASSERT_FALSE(link.calls.empty()) << c.id;
+    EXPECT_EQ(link.calls.front(), c.firstCall) << c.id;
+    EXPECT_EQ(static_cast<int>(link.calls.size()), c.calls) << c.id;
+  }
+}
+
+TEST_F(Routing, EnableCalibrationThenSendGain) {
+  QTest::keyClicks(view.control(1063), "LUMO");
+  QTest::mouseClick(view.control(1062), Qt::LeftButton);
+  EXPECT_FALSE(view.control(1065)->isEnabled()) << "the code is compared with its case";
+  ctl<QLineEdit>(view, 1063)->clear();
+  QTest::keyClicks(view.control(1063), "lumo");
+  QTest::mouseClick(view.control(1062), Qt::LeftButton);
+  EXPECT_TRUE(view.control(1065)->isEnabled());
+  EXPECT_TRUE(view.control(1061)->isEnabled());
+  EXPECT_FALSE(view.control(1062)->isEnabled());
+  EXPECT_TRUE(ctl<QLineEdit>(view, 1063)->text().isEmpty());
+  ctl<QLineEdit>(view, 1065)->setText("-12");
+  QTest::mouseClick(view.control(1061), Qt::LeftButton);
+  EXPECT_EQ(link.calls, std::vector<std::string>{"write 10=-12"});
+}
+
+TEST_F(Routing, RefreshNeverSelectsAPortButKeysOnTheClosedListDo) {
+  auto* ports = ctl<QComboBox>(view, 1025);
+  view.m_strComPort = "COM7";
+  view.RefreshForm();
+  EXPECT_EQ(ports->currentText(), "COM7");
+  EXPECT_TRUE(link.calls.empty());
+
+  ports->setFocus();
+  struct Case {
+    Qt::Key key;
+    const char* opened;
+  } keys[] = {{Qt::Key_Down, "open COM8"}, {Qt::Key_Up, "open COM7"}, {Qt::Key_C, "open COM8"},
+              {Qt::Key_End, "open COM255"}, {Qt::Key_Home, "open COM1"}};
+  for (const auto& k : keys) {
+    link.calls.clear();
+    QTest::keyClick(ports, k.key);
+    EXPECT_EQ(link.count("open"), 1) << k.opened;
+    ASSERT_GE(link.calls.size(), 2u);
+    EXPECT_EQ(link.calls[0], "close") << "the old port is closed first";
+    EXPECT_EQ(link.calls[1], k.opened);
+    EXPECT_EQ(view.m_strComPort, std::string(k.opened + 5));
+  }
+}
+
+TEST_F(Routing, ChoosingAPortShowsOpenTheTestThenAnEmptyStatus) {
+  QStringList shown;
+  QObject::connect(ctl<QLineEdit>(view, 1043), &QLineEdit::textChanged, [&](const QString& t) { shown << t; });
+  ctl<QLineEdit>(view, 1026)->setText("99");
+  link.openResult = 0;
+  view.control(1025)->setFocus();
+  QTest::keyClick(view.control(1025), Qt::Key_Down);
+  EXPECT_EQ(shown, (QStringList{"OPEN FAIL", "TESTING PLEASE WAIT", ""}));
+  EXPECT_NE(ctl<QLineEdit>(view, 1026)->text(), "99");
+}
+
+TEST_F(Routing, SamplingTimerRunsPassesAlsoInsideAModalBox) {
+  ctl<QLineEdit>(view, 1050)->setText("0.1");
+  QTest::mouseClick(view.control(1027), Qt::LeftButton);
+  EXPECT_TRUE(view.timerRunning(kSamplingTimerId));
+  EXPECT_EQ(view.timerPeriod(kSamplingTimerId), 100);
+  EXPECT_TRUE(view.IsLampOn(1053));
+  EXPECT_TRUE(link.calls.empty()) << "no pass at the click";
+
+  int passesInside = 0;
+  auto seen = apptest::answerModals([&](QWidget* box) {
+    const int before = link.count("read 05");
+    apptest::waitFor([&] { return link.count("read 05") >= before + 2; }, 3000);
+    passesInside = link.count("read 05") - before;
+    apptest::pressOk(box);
+  });
+  CAboutBox about(window.frame);
+  about.DoModal();
+  EXPECT_GE(passesInside, 2);
+
+  QTest::mouseClick(view.control(1027), Qt::LeftButton);
+  EXPECT_FALSE(view.timerRunning(kSamplingTimerId));
+  EXPECT_FALSE(view.IsLampOn(1053));
+}
+
+TEST_F(Routing, SendSetRangeWritesTwiceAboutThreeSecondsApart) {
+  QElapsedTimer clock;
+  std::vector<qint64> at;
+  link.onCall = [&](const std::string&) { at.push_back(clock.elapsed()); };
+  clock.start();
+  QTest::mouseClick(view.control(1064), Qt::LeftButton);
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"write 70=4", "write 70=6"}));
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_GT(at[1] - at[0], 1900);
+  EXPECT_LE(at[1] - at[0], 3100);
+}
+
+TEST_F(Routing, CommandsWithoutARouteAreLeftToOthers) {
+  EXPECT_FALSE(view.OnCommand(ids::kFileNew));
+  EXPECT_FALSE(view.OnCommand(ids::kEditCopy));
+}
+
+}  // namespace

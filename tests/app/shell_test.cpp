@@ -1,0 +1,214 @@
+// The shell: caption, menu, status bar, accelerators, about box, closing,
+// and the first update's fitting of the frame to the form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include "about_box.h"
+#include "app_fixture.h"
+#include "resources.h"
+#include "tecset_app.h"
+
+using namespace tecset;
+using apptest::ctl;
+
+namespace {
+
+class FixedLockKeys : public LockKeyProvider {
+ public:
+  explicit FixedLockKeys(LockState s) : s_(s) {}
+  LockState state() override { return s_; }
+  LockState s_;
+};
+
+class Shell : public ::testing::Test {
+ protected:
+  Shell() {
+    app.setLink(link);
+    app.setLockKeysFactory([] { return std::make_unique<FixedLockKeys>(LockState{}); });
+    started = app.InitInstance({"TECSET"});
+    frame = app.frame();
+    frame->activateWindow();
+    apptest::waitFor([&] { return frame->isActiveWindow(); }, 1000);
+  }
+  ~Shell() override {
+    if (app.frame()) app.frame()->setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+
+  QMenu* menu(int index) { return menuBar()->actions().at(index)->menu(); }
+  QMenuBar* menuBar() { return frame->menuBar(); }
+
+  apptest::CallLog link;
+  CTECSETApp app;
+  bool started = false;
+  CMainFrame* frame = nullptr;
+};
+
+TEST_F(Shell, StartsWithItsCaptionAndNoPortOpen) {
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(frame->windowTitle(), "  TEC CONTROL SETUP PROGRAM - KT246 REVD ");
+  EXPECT_TRUE(link.calls.empty());
+  EXPECT_FALSE(frame->windowIcon().isNull());
+  EXPECT_EQ(QCoreApplication::organizationName(), "Local LUMO APPLICATION");
+  EXPECT_EQ(QCoreApplication::applicationName(), "KT246 REV D SETUP FOR TEC CONTROL");
+}
+
+TEST_F(Shell, MenuWithItsVisibleLeadingSeparator) {
+  ASSERT_EQ(menuBar()->actions().size(), 2);
+  EXPECT_EQ(menuBar()->actions()[0]->text(), "&File");
+  EXPECT_EQ(menuBar()->actions()[1]->text(), "&Help");
+  QMenu* file = menu(0);
+  ASSERT_EQ(file->actions().size(), 2);
+  EXPECT_TRUE(file->actions()[0]->isSeparator());
+  EXPECT_EQ(file->actions()[1]->text(), "E&xit");
+  EXPECT_FALSE(file->separatorsCollapsible());
+  file->popup(frame->mapToGlobal(QPoint(0, 0)));
+  apptest::waitFor([&] { return file->isVisible(); }, 1000);
+  EXPECT_GT(file->actionGeometry(file->actions()[0]).height(), 0) << "the separator shows";
+  EXPECT_LT(file->actionGeometry(file->actions()[0]).top(), file->actionGeometry(file->actions()[1]).top());
+  file->hide();
+  EXPECT_EQ(menu(1)->actions()[0]->text(), "&About KT246...");
+}
+
+TEST_F(Shell, StatusBarShowsReadyPromptsAndLockKeys) {
+  EXPECT_EQ(frame->paneTexts(), (QStringList{"Ready", "", "", ""}));
+  QMenu* file = menu(0);
+  menuBar()->setActiveAction(menuBar()->actions()[0]);
+  apptest::waitFor([&] { return file->isVisible(); }, 1000);
+  EXPECT_EQ(frame->paneTexts()[0], "") << "nothing while no command is highlighted";
+  file->setActiveAction(file->actions()[1]);
+  EXPECT_EQ(frame->paneTexts()[0], "Quit the application; prompts to save documents");
+  file->hide();
+  apptest::waitFor([&] { return frame->paneTexts()[0] == "Ready"; }, 1000);
+  EXPECT_EQ(frame->paneTexts()[0], "Ready");
+
+  CMainFrame locked(link, std::make_unique<FixedLockKeys>(LockState{true, false, true}));
+  locked.OnCreate();
+  EXPECT_EQ(locked.paneTexts(), (QStringList{"Ready", "CAP", "", "SCRL"}));
+}
+
+TEST_F(Shell, EditingKeysAreTakenByTheAcceleratorTableEvenInAnEditBox) {
+  auto* edit = ctl<QLineEdit>(*app.view(), 1000);
+  edit->setFocus();
+  apptest::waitFor([&] { return edit->hasFocus(); }, 1000);
+  QTest::keyClicks(edit, "abc");
+  QApplication::clipboard()->setText("zzz");
+  const QKeyCombination keys[] = {Qt::CTRL | Qt::Key_Z,        Qt::CTRL | Qt::Key_X,      Qt::CTRL | Qt::Key_C,
+                                  Qt::CTRL | Qt::Key_V,        Qt::ALT | Qt::Key_Backspace, Qt::SHIFT | Qt::Key_Delete,
+                                  Qt::CTRL | Qt::Key_Insert,   Qt::SHIFT | Qt::Key_Insert, QKeyCombination(Qt::Key_F6),
+                                  Qt::SHIFT | Qt::Key_F6};
+  for (const auto& k : keys) {
+    edit->selectAll();
+    QTest::keyClick(edit, k.key(), k.keyboardModifiers());
+    EXPECT_EQ(edit->text(), "abc") << QKeySequence(k).toString().toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text(), "zzz") << QKeySequence(k).toString().toStdString();
+    EXPECT_TRUE(edit->hasFocus()) << QKeySequence(k).toString().toStdString();
+  }
+  EXPECT_TRUE(link.calls.empty());
+}
+
+TEST_F(Shell, NewShowsTheMembersAgainAndRestoresTheCaption) {
+  auto* edit = ctl<QLineEdit>(*app.view(), 1000);
+  app.view()->m_strFixedSetTemp = " 25.00";
+  app.view()->RefreshForm();
+  edit->setFocus();
+  edit->setText("typed, never read");
+  QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), " 25.00");
+  EXPECT_EQ(frame->windowTitle(), "  TEC CONTROL SETUP PROGRAM - KT246 REVD ");
+  EXPECT_TRUE(link.calls.empty()) << "port and sampling are not touched";
+}
+
+TEST_F(Shell, AboutBoxIsDialog100AndEndsFourWays) {
+  struct Way {
+    const char* name;
+    std::function<void(QDialog*)> end;
+  } ways[] = {
+      {"OK", [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("ctl1"), Qt::LeftButton); }},
+      {"Enter", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); }},
+      {"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+      {"close box", [](QDialog* d) { d->close(); }},
+  };
+  for (const auto& way : ways) {
+    QString caption, text;
+    QSize size;
+    bool isDefault = false;
+    auto seen = apptest::answerModals([&](QWidget* w) {
+      auto* d = qobject_cast<QDialog*>(w);
+      caption = d->windowTitle();
+      size = d->size();
+      for (auto* l : d->findChildren<QLabel*>()) {
+        if (!l->text().isEmpty()) text = l->text();
+      }
+      isDefault = d->findChild<QPushButton*>("ctl1")->isDefault();
+      way.end(d);
+    });
+    frame->OnCommand(ids::kAppAbout);
+    ASSERT_EQ(seen->size(), 1u) << way.name;
+    EXPECT_EQ((*seen)[0].className, "tecset::CAboutBox");
+    EXPECT_EQ(caption, "About KT246");
+    EXPECT_EQ(size, QSize(353, 89));
+    EXPECT_EQ(text, "KT246");
+    EXPECT_TRUE(isDefault);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << way.name;
+  }
+}
+
+TEST_F(Shell, ClosingClosesThePortFirstAlsoWhileSampling) {
+  ctl<QLineEdit>(*app.view(), 1050)->setText("0.1");
+  QTest::mouseClick(app.view()->control(1027), Qt::LeftButton);
+  apptest::waitFor([&] { return link.count("read 05") >= 1; }, 2000);
+  QPointer<CMainFrame> guard(frame);
+  frame->OnCommand(ids::kAppExit);
+  ASSERT_FALSE(link.calls.empty());
+  EXPECT_EQ(link.calls.back(), "close");
+  const std::size_t atClose = link.calls.size();
+  QTest::qWait(300);
+  EXPECT_EQ(link.calls.size(), atClose) << "no pass after the port closed";
+  apptest::waitFor([&] { return guard.isNull(); }, 1000);
+  EXPECT_TRUE(guard.isNull()) << "the window is destroyed";
+}
+
+TEST(ShellAlone, FirstUpdateShrinksTheFrameToTheFormAndNeverGrowsIt) {
+  apptest::CallLog link;
+  apptest::Window big(link, false);
+  big.frame->resize(1600, 1400);
+  big.frame->show();
+  apptest::waitFor([&] { return big.frame->isVisible(); });
+  big.view->OnInitialUpdate();
+  QApplication::processEvents();
+  EXPECT_EQ(big.view->viewport()->size(), QSize(890, 915));
+  EXPECT_FALSE(big.view->verticalScrollBar()->isVisible());
+
+  apptest::Window small(link, false);
+  small.frame->resize(500, 400);
+  small.frame->show();
+  apptest::waitFor([&] { return small.frame->isVisible(); });
+  small.view->OnInitialUpdate();
+  QApplication::processEvents();
+  EXPECT_EQ(small.frame->size(), QSize(500, 400));
+  EXPECT_TRUE(small.view->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(small.view->horizontalScrollBar()->isVisible());
+
+  apptest::Window wide(link, false);  // wide but low: only the width shrinks
+  wide.frame->resize(1600, 500);
+  wide.frame->show();
+  apptest::waitFor([&] { return wide.frame->isVisible(); });
+  wide.view->OnInitialUpdate();
+  QApplication::processEvents();
+  EXPECT_EQ(wide.frame->height(), 500);
+  EXPECT_EQ(wide.view->viewport()->width(), 890);
+  EXPECT_FALSE(wide.view->horizontalScrollBar()->isVisible());
+}
+
+}  // namespace
