@@ -4,12 +4,29 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace tecset {
 
 namespace {
 
 constexpr std::size_t kLeftAloneLimit = 255;
+// How much of each end of the text is compared to tell that the member still
+// holds what the box shows (see agrees()).
+constexpr std::size_t kCompared = 256;
+
+// Whether member begins with shown. Only the first and the last kCompared
+// characters of shown are compared: the member changes only by the
+// exchanges and by rows appended to its end, so a member that agrees there
+// and is no shorter continues what the box shows. Anything else (a member
+// cut, replaced or rewritten) differs in its length or at its ends.
+bool agrees(const std::string& member, const std::string& shown) {
+  if (member.size() < shown.size()) return false;
+  const std::size_t head = std::min(kCompared, shown.size());
+  const std::size_t tail = std::min(kCompared, shown.size());
+  return member.compare(0, head, shown, 0, head) == 0 &&
+         member.compare(shown.size() - tail, tail, shown, shown.size() - tail, tail) == 0;
+}
 
 // The box keeps line breaks as "\n"; the member's rows end in "\r\n".
 QString toBox(const std::string& s) {
@@ -42,7 +59,7 @@ void LogBox::read(std::string& member) {
     shown_ = fromBox(box_->toPlainText());
     userChanged_ = false;
   }
-  if (member != shown_) member = shown_;
+  if (member.size() != shown_.size() || !agrees(member, shown_)) member = shown_;
 }
 
 void LogBox::refresh(const std::string& member) {
@@ -50,15 +67,15 @@ void LogBox::refresh(const std::string& member) {
     shown_ = fromBox(box_->toPlainText());
     userChanged_ = false;
   }
-  const bool holdsPrefix = member.size() >= shown_.size() && member.compare(0, shown_.size(), shown_) == 0 &&
-                           (shown_.empty() || shown_.back() != '\r');
+  const bool holdsPrefix = agrees(member, shown_) && (shown_.empty() || shown_.back() != '\r');
   if (holdsPrefix && member.size() == shown_.size()) {
     if (member.size() > kLeftAloneLimit) showFromTop();  // written again: same text, view from the top
     return;
   }
   if (holdsPrefix) {
-    appendTail(member.substr(shown_.size()));
-    shown_ = member;
+    const std::string tail = member.substr(shown_.size());
+    appendTail(tail);
+    shown_ += tail;
     showFromTop();
     return;
   }
