@@ -150,7 +150,11 @@ BuiltForm buildForm(std::span<const ControlTemplate> rows, const QHash<int, QStr
     if (row.kind == ControlKind::List) w->resize(w->width(), units.toPixelsY(14));
     w->setObjectName(row.id >= 0 ? QStringLiteral("ctl%1").arg(row.id) : QStringLiteral("item%1").arg(number));
     w->setProperty("controlId", row.id);
-    if (row.accessibleName) w->setAccessibleName(QString::fromLatin1(row.accessibleName));
+    if (row.accessibleName) {
+      w->setAccessibleName(QString::fromLatin1(row.accessibleName));
+    } else if (row.kind == ControlKind::Lamp) {
+      w->setAccessibleName(QString::fromLatin1(row.text));  // a lamp's caption is its own
+    }
     if (row.style & style::Disabled) w->setEnabled(false);
     if (row.id >= 0) built.controls.insert(row.id, w);
     built.inTemplateOrder.append(w);

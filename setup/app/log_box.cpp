@@ -10,7 +10,6 @@ namespace tecset {
 
 namespace {
 
-constexpr std::size_t kLeftAloneLimit = 255;
 // How much of each end of the text is compared to tell that the member still
 // holds what the box shows (see agrees()).
 constexpr std::size_t kCompared = 256;
@@ -68,15 +67,11 @@ void LogBox::refresh(const std::string& member) {
     userChanged_ = false;
   }
   const bool holdsPrefix = agrees(member, shown_) && (shown_.empty() || shown_.back() != '\r');
-  if (holdsPrefix && member.size() == shown_.size()) {
-    if (member.size() > kLeftAloneLimit) showFromTop();  // written again: same text, view from the top
-    return;
-  }
+  if (holdsPrefix && member.size() == shown_.size()) return;  // the box shows it already
   if (holdsPrefix) {
     const std::string tail = member.substr(shown_.size());
     appendTail(tail);
     shown_ += tail;
-    showFromTop();
     return;
   }
   writeAll(member);
@@ -89,20 +84,18 @@ void LogBox::writeAll(const std::string& member) {
   shown_ = member;
 }
 
+// New rows go to the end; the caret and any selection stay where the user
+// has them, and a box that showed the last row scrolls on to show the new
+// ones.
 void LogBox::appendTail(const std::string& tail) {
+  QScrollBar* bar = box_->verticalScrollBar();
+  const bool following = bar->value() >= bar->maximum();
   writing_ = true;
   QTextCursor cursor(box_->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(toBox(tail));
   writing_ = false;
-}
-
-// A box whose text is set shows it from the top with the caret at the start.
-void LogBox::showFromTop() {
-  QTextCursor start(box_->document());
-  box_->setTextCursor(start);
-  box_->verticalScrollBar()->setValue(0);
-  box_->horizontalScrollBar()->setValue(0);
+  if (following) bar->setValue(bar->maximum());
 }
 
 }  // namespace tecset

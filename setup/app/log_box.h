@@ -19,8 +19,8 @@ class LogBox : public QObject {
 
   // Control to member.
   void read(std::string& member);
-  // Member to control; a text of at most 255 characters that the box
-  // already holds is left alone, any other is written (again).
+  // Member to control: a text the box already shows is left alone, a
+  // continuation is appended, anything else replaces the box's text.
   void refresh(const std::string& member);
 
   // The box's text in the member's form, rows ending in "\r\n".
@@ -31,7 +31,6 @@ class LogBox : public QObject {
   void onContentsChange();
   void writeAll(const std::string& member);
   void appendTail(const std::string& tail);
-  void showFromTop();
 
   QPlainTextEdit* box_;
   std::string shown_;        // what the box holds, in the member's form

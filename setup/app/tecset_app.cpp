@@ -36,6 +36,7 @@ bool CTECSETApp::InitInstance(const QStringList& arguments) {
   // nothing here: Qt's controls are drawn by the platform style.
   QCoreApplication::setOrganizationName(QString::fromLatin1(kProfileRoot));
   QCoreApplication::setApplicationName(loadString(ids::kAppName));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
   LoadStdProfileSettings(kRecentFileCount);
   // The document template: one document, one frame, one view, made below.
   const CCommandLineInfo info = ParseCommandLine(arguments);

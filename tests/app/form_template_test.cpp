@@ -173,11 +173,11 @@ TEST_F(FormTemplate, EveryBoxListAndLampIsNamedForAccessibility) {
   for (const auto& row : formTemplate()) {
     if (row.kind != ControlKind::Edit && row.kind != ControlKind::List && row.kind != ControlKind::Lamp) continue;
     QWidget* w = view->control(row.id);
-    const QString name = row.kind == ControlKind::Lamp ? static_cast<QAbstractButton*>(w)->text() : w->accessibleName();
-    EXPECT_FALSE(name.isEmpty()) << row.id;
+    EXPECT_FALSE(w->accessibleName().isEmpty()) << row.id;
   }
   EXPECT_EQ(view->control(1050)->accessibleName(), "SAMPLE TIME IN SECONDS");
   EXPECT_EQ(view->control(1025)->accessibleName(), "SELECT COMM PORT");
+  EXPECT_EQ(view->control(1053)->accessibleName(), "SAMPLING INDICATOR");
   EXPECT_FALSE(view->control(1026)->accessibleName().isEmpty());
   EXPECT_FALSE(view->control(1063)->accessibleName().isEmpty());
 }

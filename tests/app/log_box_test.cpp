@@ -69,20 +69,32 @@ TEST_F(LogBoxTest, EachExchangeGivesWhatAFullExchangeWould) {
   EXPECT_EQ(view->m_strLog, "Z\r\n");
 }
 
-TEST_F(LogBoxTest, ALongLogIsShownFromTheTopAfterEachRefresh) {
+TEST_F(LogBoxTest, NewRowsFollowAViewAtTheEndAndLeaveOneScrolledBack) {
   view->resize(900, 900);
   view->show();
   std::string log;
   for (int i = 0; i < 200; ++i) log += "row " + std::to_string(i) + "\r\n";
   view->m_strLog = log;
   view->RefreshForm();
-  box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
-  box->moveCursor(QTextCursor::End);
+  auto* bar = box->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+
+  bar->setValue(bar->maximum());  // the user watches the end
   view->m_strLog += "row 200\r\n";
   view->RefreshForm();
-  EXPECT_EQ(box->verticalScrollBar()->value(), 0);
-  EXPECT_EQ(box->textCursor().position(), 0);
-  EXPECT_TRUE(box->toPlainText().endsWith("row 199\nrow 200\n"));
+  EXPECT_EQ(bar->value(), bar->maximum()) << "the new row goes beyond the edge and the box follows";
+
+  QTextCursor selection(box->document());  // the user selects and reads back
+  selection.setPosition(5);
+  selection.setPosition(9, QTextCursor::KeepAnchor);
+  box->setTextCursor(selection);
+  bar->setValue(10);
+  view->m_strLog += "row 201\r\n";
+  view->RefreshForm();
+  EXPECT_EQ(bar->value(), 10);
+  EXPECT_EQ(box->textCursor().selectionStart(), 5);
+  EXPECT_EQ(box->textCursor().selectionEnd(), 9);
+  EXPECT_TRUE(box->toPlainText().endsWith("row 199\nrow 200\nrow 201\n"));
 }
 
 }  // namespace
