@@ -51,8 +51,6 @@ void LogBox::onContentsChange() {
   if (!writing_) userChanged_ = true;
 }
 
-std::string LogBox::text() const { return userChanged_ ? fromBox(box_->toPlainText()) : shown_; }
-
 void LogBox::read(std::string& member) {
   if (userChanged_) {
     shown_ = fromBox(box_->toPlainText());

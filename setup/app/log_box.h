@@ -23,8 +23,6 @@ class LogBox : public QObject {
   // continuation is appended, anything else replaces the box's text.
   void refresh(const std::string& member);
 
-  // The box's text in the member's form, rows ending in "\r\n".
-  std::string text() const;
   QPlainTextEdit* box() const { return box_; }
 
  private:

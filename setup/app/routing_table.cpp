@@ -10,7 +10,7 @@ namespace {
 
 #define ON(member) [](CTECSETView& v, int) { v.member(); }
 
-// BEGIN_MESSAGE_MAP(CTECSETView, CFormView)
+// The view's message map, in its order.
 const std::array kRoutes = {
     Route{1001, Notify::Clicked, "OnInitialize", ON(OnInitialize)},
     Route{1027, Notify::Clicked, "OnSample", ON(OnSample)},
@@ -30,7 +30,6 @@ const std::array kRoutes = {
     Route{ids::kFilePrint, Notify::Command, "OnFilePrint", ON(OnFilePrint)},
     Route{ids::kFilePrintDirect, Notify::Command, "OnFilePrintDirect", ON(OnFilePrintDirect)},
 };
-// END_MESSAGE_MAP()
 
 #undef ON
 

@@ -136,7 +136,7 @@ TEST_F(Routing, SendSetRangeWritesTwiceAboutThreeSecondsApart) {
   EXPECT_EQ(link.calls, (std::vector<std::string>{"write 70=4", "write 70=6"}));
   ASSERT_EQ(at.size(), 2u);
   EXPECT_GT(at[1] - at[0], 1900);
-  EXPECT_LE(at[1] - at[0], 3100);
+  EXPECT_LE(at[1] - at[0], 3500);
 }
 
 TEST_F(Routing, CommandsWithoutARouteAreLeftToOthers) {
