@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -101,6 +103,21 @@ TEST_F(Documents, OpenThroughTheDialogReadsNothingAndNamesTheWindow) {
   QFile f(path);
   f.open(QIODevice::ReadOnly);
   EXPECT_EQ(f.readAll(), "whatever is in it");
+}
+
+TEST_F(Documents, OpenShowsTheMembersAgainWithoutResettingThem) {
+  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  CTECSETView* view = app.view();
+  view->m_strPropBand = " 10.00";
+  view->m_nUnits = 1;
+  view->RefreshForm();
+  apptest::ctl<QLineEdit>(*view, 1002)->setText("typed, never read");
+  apptest::ctl<QComboBox>(*view, 1030)->setCurrentIndex(0);
+  ASSERT_TRUE(app.OpenDocumentFile(file("again.txt")));
+  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, 1002)->text(), " 10.00");
+  EXPECT_EQ(apptest::ctl<QComboBox>(*view, 1030)->currentIndex(), 1);
+  EXPECT_EQ(view->m_strPropBand, " 10.00");
+  EXPECT_TRUE(link.calls.empty());
 }
 
 TEST_F(Documents, AFileThatCannotBeOpenedChangesNothing) {

@@ -164,6 +164,26 @@ TEST_F(Shell, AboutBoxIsDialog100AndEndsFourWays) {
   }
 }
 
+TEST(ShellAlone, EveryCloseRequestClosesThePortBeforeTheWindowGoes) {
+  // Exit from the menu; the close box, the window menu's Close and Alt+F4
+  // all reach the window as a close request.
+  const std::function<void(CMainFrame*)> ways[] = {
+      [](CMainFrame* f) { f->OnCommand(ids::kAppExit); },
+      [](CMainFrame* f) { f->close(); },
+  };
+  for (const auto& way : ways) {
+    apptest::CallLog link;
+    auto* frame = new CMainFrame(link, nullptr);
+    frame->OnCreate();
+    frame->show();
+    QPointer<CMainFrame> guard(frame);
+    way(frame);
+    EXPECT_EQ(link.calls, std::vector<std::string>{"close"});
+    apptest::waitFor([&] { return guard.isNull(); }, 1000);
+    EXPECT_TRUE(guard.isNull());
+  }
+}
+
 TEST_F(Shell, ClosingClosesThePortFirstAlsoWhileSampling) {
   ctl<QLineEdit>(*app.view(), 1050)->setText("0.1");
   QTest::mouseClick(app.view()->control(1027), Qt::LeftButton);
