@@ -92,9 +92,14 @@ TEST_F(Shell, StatusBarShowsReadyPromptsAndLockKeys) {
   apptest::waitFor([&] { return frame->paneTexts()[0] == "Ready"; }, 1000);
   EXPECT_EQ(frame->paneTexts()[0], "Ready");
 
-  CMainFrame locked(link, std::make_unique<FixedLockKeys>(LockState{true, false, true}));
+  auto keys = std::make_unique<FixedLockKeys>(LockState{true, false, true});
+  FixedLockKeys* state = keys.get();
+  CMainFrame locked(link, std::move(keys));
   locked.OnCreate();
   EXPECT_EQ(locked.paneTexts(), (QStringList{"Ready", "CAP", "", "SCRL"}));
+  state->s_ = LockState{false, true, false};  // NUM LOCK pressed: the panes follow its release
+  QTest::keyRelease(&locked, Qt::Key_NumLock);
+  EXPECT_EQ(locked.paneTexts(), (QStringList{"Ready", "", "NUM", ""}));
 }
 
 TEST_F(Shell, EditingKeysAreTakenByTheAcceleratorTableEvenInAnEditBox) {
