@@ -54,6 +54,9 @@ CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks
   setFrameShadow(QFrame::Sunken);
   setWidgetResizable(false);
   setBackgroundRole(QPalette::Window);
+  // The form itself is no tab stop: Tab goes round the template's controls
+  // only, and the window's focus starts on the first of them.
+  setFocusPolicy(Qt::NoFocus);
   form_ = buildForm(formTemplate(), listItems(), this);
   setWidget(form_.form);
   exchange_ = std::make_unique<FormExchange>(*this, form_.controls, [this](const QString& text) {

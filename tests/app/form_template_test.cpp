@@ -2,6 +2,7 @@
 // names, and the state of every control right after start-up.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -116,6 +117,30 @@ TEST_F(FormTemplate, TabFollowsTemplateOrderAndSkipsLampsLabelsAndGroups) {
     EXPECT_EQ(w, expected[i]) << "tab stop " << i;
   }
   for (int id : {1053, 1055, 1056}) EXPECT_FALSE(view->control(id)->focusPolicy() & Qt::TabFocus) << id;
+}
+
+TEST(FormInWindow, TabKeyGoesRoundTheControlsOnlyStartingAtTheFirst) {
+  apptest::CallLog link;
+  apptest::Window window(link);
+  window.frame->activateWindow();
+  ASSERT_TRUE(apptest::waitFor([&] { return window.frame->isActiveWindow(); }, 1000));
+  // The tab stops in template order; GAIN and its Send Box Values are
+  // disabled at start and take no focus.
+  QList<QWidget*> stops;
+  for (QWidget* w : window.view->form().inTemplateOrder) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) stops << w;
+  }
+  ASSERT_EQ(stops.size(), 57);
+  EXPECT_EQ(QApplication::focusWidget(), window.view->control(1000)) << "the window starts on the first control";
+
+  stops.first()->setFocus();
+  for (int i = 1; i <= stops.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), stops[i % stops.size()])
+        << "Tab " << i << " gave " << QApplication::focusWidget()->objectName().toStdString();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), stops.last()) << "Shift+Tab from the first goes to the last";
 }
 
 TEST_F(FormTemplate, StartUpStateOfEveryControl) {
