@@ -23,6 +23,11 @@ struct ControlTemplate {
   ControlKind kind;
   const char* text;  // caption; nullptr for edit boxes, lists and the progress bar
   int x, y, w, h;
+  // The view member bound to the control and the handler of its
+  // notification, by name; nullptr for none. The member table and the
+  // routing table carry out what these name.
+  const char* member;
+  const char* handler;
   unsigned style;
   const char* accessibleName;  // for edit boxes and lists: the caption beside them
 };

@@ -65,6 +65,41 @@ TEST(FormTables, TemplateMemberAndRoutingTablesAgree) {
   }
 }
 
+TEST(FormTables, MembersAndHandlersAreWhereTheTemplateNamesThem) {
+  int bound = 0, routed = 0;
+  for (const auto& row : formTemplate()) {
+    const MemberBinding* binding = row.id >= 0 ? findBinding(row.id) : nullptr;
+    if (row.member) {
+      ++bound;
+      ASSERT_NE(binding, nullptr) << row.member;
+      EXPECT_STREQ(binding->name, row.member) << row.id;
+    } else {
+      EXPECT_EQ(binding, nullptr) << row.id;
+    }
+    const Route* route = nullptr;
+    for (const auto& r : routingTable()) {
+      if ((r.notify == Notify::Clicked || r.notify == Notify::Activated) && r.source == row.id) route = &r;
+    }
+    if (row.handler) {
+      ++routed;
+      ASSERT_NE(route, nullptr) << row.handler;
+      EXPECT_STREQ(route->handler, row.handler) << row.id;
+      EXPECT_EQ(route->notify, row.kind == ControlKind::List ? Notify::Activated : Notify::Clicked) << row.id;
+    } else {
+      EXPECT_EQ(route, nullptr) << row.id;
+    }
+  }
+  EXPECT_EQ(bound, 48);
+  EXPECT_EQ(routed, 14);
+  // A few rows as the form template gives them.
+  EXPECT_STREQ(findControl(1050)->member, "m_dSampleTime");
+  EXPECT_STREQ(findControl(1025)->member, "m_strComPort");
+  EXPECT_STREQ(findControl(1025)->handler, "OnSelchangeComPort");
+  EXPECT_STREQ(findControl(1040)->handler, "OnEepromWriteEnable");
+  EXPECT_STREQ(findControl(1038)->member, "m_progress");
+  EXPECT_EQ(findControl(1053)->member, nullptr);
+}
+
 TEST(FormTables, FormFontHasTheFixedBaseUnits) {
   const QSizeF units = measuredBaseUnits(formFont());
   EXPECT_NEAR(units.width(), kFormUnits.baseX, 0.75);
