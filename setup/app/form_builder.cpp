@@ -11,9 +11,22 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace tecset {
+
+SettingList::SettingList(QWidget* parent) : QComboBox(parent) {
+  setFocusPolicy(Qt::StrongFocus);  // the wheel gives no focus either
+}
+
+void SettingList::wheelEvent(QWheelEvent* event) {
+  if (hasFocus()) {
+    QComboBox::wheelEvent(event);
+  } else {
+    event->ignore();  // the scroll area behind takes it
+  }
+}
 
 namespace {
 
@@ -25,7 +38,7 @@ int mulDiv(int value, int num, int den) {
 
 QWidget* makeList(const ControlTemplate& row, const QStringList& items, const DialogUnits& units,
                   QWidget* parent) {
-  auto* box = new QComboBox(parent);
+  auto* box = new SettingList(parent);
   box->setEditable(false);
   QStringList ordered = items;
   if (row.style & style::Sorted) {

@@ -2,6 +2,7 @@
 // pixels, the tab order of the template, the style notes, the list items.
 #pragma once
 
+#include <QComboBox>
 #include <QFont>
 #include <QHash>
 #include <QRadioButton>
@@ -42,6 +43,18 @@ class Lamp : public QRadioButton {
 
  protected:
   void nextCheckState() override;
+};
+
+// A drop-down list that the mouse wheel changes only while the list has the
+// focus: a wheel turned to scroll the form must not pick a port or change a
+// setting that the next group write would send.
+class SettingList : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit SettingList(QWidget* parent = nullptr);
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
 };
 
 struct BuiltForm {

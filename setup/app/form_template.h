@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include "control_ids.h"
+
 namespace tecset {
 
 enum class ControlKind { Edit, Button, Check, Lamp, Label, Group, List, Progress };
@@ -39,21 +41,22 @@ std::span<const ControlTemplate> formTemplate();
 // The row of control id; nullptr when the template has no such control.
 const ControlTemplate* findControl(int id);
 
-// Control ids the window code refers to by name.
+// Control ids the window code refers to by name; those the core names too
+// come from the core.
 namespace ctl {
 inline constexpr int kComPort = 1025;
-inline constexpr int kStatus = 1043;
+inline constexpr int kStatus = kIdStatusBox;
 inline constexpr int kLog = 1049;
 inline constexpr int kSampleTime = 1050;
 inline constexpr int kTestSeconds = 1026;
-inline constexpr int kProgress = 1038;
-inline constexpr int kSamplingLamp = 1053;
-inline constexpr int kLowVoltageLamp = 1055;
-inline constexpr int kOverCurrentLamp = 1056;
-inline constexpr int kGain = 1065;
-inline constexpr int kSendGain = 1061;
-inline constexpr int kEnableCalibration = 1062;
-inline constexpr int kUnlockCode = 1063;
+inline constexpr int kProgress = kIdProgressBar;
+inline constexpr int kSamplingLamp = kIdSamplingIndicator;
+inline constexpr int kLowVoltageLamp = kIdLowVoltageLamp;
+inline constexpr int kOverCurrentLamp = kIdOverCurrentLamp;
+inline constexpr int kGain = kIdGain;
+inline constexpr int kSendGain = kIdSendGain;
+inline constexpr int kEnableCalibration = kIdEnableCalibration;
+inline constexpr int kUnlockCode = kIdUnlockCode;
 }  // namespace ctl
 
 }  // namespace tecset

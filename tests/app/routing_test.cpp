@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "about_box.h"
 #include "app_fixture.h"
@@ -90,6 +91,28 @@ TEST_F(Routing, RefreshNeverSelectsAPortButKeysOnTheClosedListDo) {
     EXPECT_EQ(link.calls[1], k.opened);
     EXPECT_EQ(view.m_strComPort, std::string(k.opened + 5));
   }
+}
+
+TEST_F(Routing, TheWheelChangesAListOnlyWhileItHasTheFocus) {
+  auto* ports = ctl<QComboBox>(view, 1025);
+  auto* sensor = ctl<QComboBox>(view, 1031);
+  auto turnWheel = [](QWidget* list) {
+    const QPointF at(list->width() / 2.0, list->height() / 2.0);
+    QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+  };
+  view.control(1000)->setFocus();
+  for (QComboBox* list : {ports, sensor}) {
+    turnWheel(list);
+    EXPECT_EQ(list->currentIndex(), -1) << list->accessibleName().toStdString();
+    EXPECT_FALSE(list->hasFocus()) << "the wheel gives no focus";
+  }
+  EXPECT_TRUE(link.calls.empty()) << "no port opened by a passing wheel";
+
+  ports->setFocus();
+  turnWheel(ports);
+  EXPECT_EQ(link.count("open"), 1);
 }
 
 TEST_F(Routing, ChoosingAPortShowsOpenTheTestThenAnEmptyStatus) {
