@@ -45,11 +45,7 @@ void ViewCore::OnCommCheck() {
   RepaintNow();
   link_.getcomval("01");
   m_strStatus = link_.ecode() != 0 ? kStatusCommError : kStatusCommOk;
-  RepaintNow();
-  ShowStatusNow();
-  ResumeSampling();
-  RepaintNow();
-  RefreshForm();
+  ShowVerdictAndResume();
 }
 
 }  // namespace tecset

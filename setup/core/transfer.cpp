@@ -106,11 +106,7 @@ void ViewCore::OnVerifyDefaults() {
     std::snprintf(text, sizeof text, kStatusErrorsFormat, static_cast<unsigned>(errorMask));
     m_strStatus = text;
   }
-  RepaintNow();
-  ShowStatusNow();
-  ResumeSampling();
-  RepaintNow();
-  RefreshForm();
+  ShowVerdictAndResume();
 }
 
 }  // namespace tecset

@@ -6,4 +6,12 @@ bool g_bLogHeaderDue = true;
 
 ViewCore::ViewCore(ControllerLink& link, const CoreClocks& clocks) : link_(link), clocks_(clocks) {}
 
+void ViewCore::ShowVerdictAndResume() {
+  RepaintNow();
+  ShowStatusNow();
+  ResumeSampling();
+  RepaintNow();
+  RefreshForm();
+}
+
 }  // namespace tecset

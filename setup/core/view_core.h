@@ -82,6 +82,9 @@ class ViewCore : public ViewMembers {
   void RunBusy(Work work);
   void SendGroup(Group group);
   void AppendLogRow();
+  // The close of CommCheck and VERIFY DEFAULTS: the verdict in m_strStatus
+  // shown, sampling resumed, the form refreshed.
+  void ShowVerdictAndResume();
 
   ControllerLink& link_;
   const CoreClocks& clocks_;

@@ -51,9 +51,17 @@ class Pty : public ::testing::Test {
     path_ = name;
   }
   void TearDown() override {
+    port_.close();  // nothing closes a port implicitly
     ::close(master_);
     ::close(slave_);
   }
+  // Opens the pseudo-terminal as the link does and gives it these time-outs.
+  void openWith(const Timeouts& timeouts) {
+    ASSERT_TRUE(port_.open(path_.c_str()));
+    port_.configure(kControllerLine, kControllerQueues);
+    port_.setTimeouts(timeouts);
+  }
+  PlatformPort port_;
   int master_ = -1;
   int slave_ = -1;
   std::string path_;
@@ -81,14 +89,11 @@ TEST(PortOpen, OnlyCharacterDevices) {
 }
 
 TEST_F(Pty, ReadEndsByTheIntervalAfterTheFirstByte) {
-  PlatformPort port;
-  ASSERT_TRUE(port.open(path_.c_str()));
-  port.configure(kControllerLine, kControllerQueues);
-  port.setTimeouts({300, 100, 5000, 10, 200});
+  openWith({300, 100, 5000, 10, 200});
   ASSERT_EQ(::write(master_, "*0000", 5), 5);
   char buffer[16] = {};
   const auto start = Clock::now();
-  EXPECT_EQ(port.read(buffer, 12), 5u);
+  EXPECT_EQ(port_.read(buffer, 12), 5u);
   const auto elapsed = Clock::now() - start;
   EXPECT_STREQ(buffer, "*0000");
   // The interval (300 ms) ends it long before the total (6200 ms).
@@ -97,59 +102,49 @@ TEST_F(Pty, ReadEndsByTheIntervalAfterTheFirstByte) {
 }
 
 TEST_F(Pty, IntervalClockStartsWithTheFirstByte) {
-  PlatformPort port;
-  ASSERT_TRUE(port.open(path_.c_str()));
-  port.configure(kControllerLine, kControllerQueues);
-  port.setTimeouts({300, 10, 2000, 10, 200});
+  openWith({300, 10, 2000, 10, 200});
   // Nothing for longer than the interval, then a whole reply: the read must still get it.
   std::thread late([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     (void)::write(master_, "*000004d2c3^", 12);
   });
   char buffer[16] = {};
-  EXPECT_EQ(port.read(buffer, 12), 12u);
+  EXPECT_EQ(port_.read(buffer, 12), 12u);
   late.join();
   EXPECT_STREQ(buffer, "*000004d2c3^");
 }
 
 TEST_F(Pty, SilentLineEndsByTheTotal) {
-  PlatformPort port;
-  ASSERT_TRUE(port.open(path_.c_str()));
-  port.setTimeouts({5000, 20, 200, 10, 200});
+  openWith({5000, 20, 200, 10, 200});
   char buffer[16] = {};
   const auto start = Clock::now();
-  EXPECT_EQ(port.read(buffer, 12), 0u);
+  EXPECT_EQ(port_.read(buffer, 12), 0u);
   const auto elapsed = Clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(400));  // 12 x 20 + 200 = 440 ms
   EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
 }
 
 TEST_F(Pty, PurgeDiscardsWhatWaits) {
-  PlatformPort port;
-  ASSERT_TRUE(port.open(path_.c_str()));
-  port.configure(kControllerLine, kControllerQueues);
-  port.setTimeouts({100, 10, 100, 10, 200});
+  openWith({100, 10, 100, 10, 200});
   ASSERT_EQ(::write(master_, "stale", 5), 5);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  port.purge();
+  port_.purge();
   char buffer[16] = {};
-  EXPECT_EQ(port.read(buffer, 12), 0u);
+  EXPECT_EQ(port_.read(buffer, 12), 0u);
 }
 
 TEST_F(Pty, HangUpEndsTheReadAtOnce) {
-  PlatformPort port;
-  ASSERT_TRUE(port.open(path_.c_str()));
+  openWith({5000, 100, 5000, 10, 200});
   ::close(slave_);
   slave_ = -1;
-  port.setTimeouts({5000, 100, 5000, 10, 200});
   ::close(master_);
   master_ = -1;
   char buffer[16] = {};
   const auto start = Clock::now();
-  EXPECT_EQ(port.read(buffer, 12), 0u);
+  EXPECT_EQ(port_.read(buffer, 12), 0u);
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
-  port.writeByte('*');  // must not block or crash
-  EXPECT_TRUE(port.close());
+  port_.writeByte('*');  // must not block or crash
+  EXPECT_TRUE(port_.close());
 }
 
 }  // namespace
