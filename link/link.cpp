@@ -3,6 +3,21 @@
 #include <cstring>
 
 namespace kt246 {
+namespace {
+
+// A sound reply is "*" and the value's 8 lowercase hexadecimal digits; any
+// other character there is a garbled reply, which the codec would still turn
+// into a value (an uppercase digit too: parsehex reads only lowercase ones).
+bool carriesHexValue(const char* received) {
+  if (received[0] != '*') return false;
+  for (std::size_t i = 1; i <= 8; ++i) {
+    const char c = received[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int Link::opencom(const char* name) {
   if (name == nullptr || open_) return 0;
@@ -26,6 +41,7 @@ int Link::closecom() {
 
 std::int32_t Link::failWithoutReply() {
   std::memset(receive_, 0, sizeof receive_);
+  received_ = 0;
   const DecodedReply reply = decodereply(receive_);
   ecode_ = settings_.ecodeForm == EcodeForm::LibraryBits ? (kEcodeIncomplete | kEcodeShort) : 1;
   return reply.value;
@@ -40,15 +56,17 @@ std::int32_t Link::transact(const char* frame) {
   port_.raiseRts();
   for (const char* p = frame; *p != '\0'; ++p) port_.writeByte(*p);
   port_.dropRts();
-  const std::size_t received = port_.read(receive_, kReplyLength);
+  received_ = port_.read(receive_, kReplyLength);
 
   const DecodedReply reply = decodereply(receive_);
-  const bool incomplete = received < kReplyLength;
+  const bool incomplete = received_ < kReplyLength;
   if (settings_.ecodeForm == EcodeForm::LibraryBits) {
     ecode_ = static_cast<std::uint8_t>((incomplete ? kEcodeIncomplete : 0) | (reply.isShort ? kEcodeShort : 0) |
                                        (reply.hasXMarker ? kEcodeXMarker : 0));
   } else {
-    ecode_ = (incomplete || reply.isShort) ? 1 : 0;
+    // The setup program never takes a reply it cannot trust for a value.
+    const bool unsound = incomplete || reply.isShort || reply.hasXMarker || !carriesHexValue(receive_);
+    ecode_ = unsound ? 1 : 0;
   }
   return reply.value;
 }

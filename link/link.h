@@ -12,7 +12,7 @@
 namespace kt246 {
 
 enum class EcodeForm {
-  SetupFlag,    // 0, or 1 when the reply was incomplete or short
+  SetupFlag,    // 0, or 1 when the reply was incomplete, short, X-marked or garbled
   LibraryBits,  // bit 1 incomplete, bit 2 short, bit 4 X marker
 };
 
@@ -48,6 +48,9 @@ class Link {
   std::int32_t setint(const char* code, std::int32_t value);
 
   std::uint8_t ecode() const { return ecode_; }
+  // How many bytes the last transaction received: 0 when nothing at all came
+  // (no port, or a controller that did not answer).
+  std::size_t received() const { return received_; }
   bool isOpen() const { return open_; }
 
  private:
@@ -58,6 +61,7 @@ class Link {
   SerialPort& port_;
   bool open_ = false;
   std::uint8_t ecode_ = 0;
+  std::size_t received_ = 0;
   char receive_[kReceiveBufferSize] = {};
 };
 

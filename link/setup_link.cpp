@@ -14,6 +14,7 @@ int closecom() { return link.closecom(); }
 std::int32_t getcomval(const char* code) { return link.getcomval(code); }
 std::int32_t setint(const char* code, std::int32_t value) { return link.setint(code, value); }
 std::uint8_t ecode() { return link.ecode(); }
+std::size_t received() { return link.received(); }
 kt246::Link& instance() { return link; }
 
 }  // namespace setuplink

@@ -74,7 +74,7 @@ void FormExchange::refresh() {
   for (const auto& b : memberTable()) refreshOne(b, controls_.value(b.control));
 }
 
-void FormExchange::fail(QWidget* w, const QString& message) {
+void FormExchange::refuse(QWidget* w, const QString& message) {
   message_(message);
   w->setFocus(Qt::OtherFocusReason);
   selectAllText(w);
@@ -107,7 +107,7 @@ bool FormExchange::readOne(const MemberBinding& b, QWidget* w) {
     case Exchange::WholeNumber: {
       const auto value = readWholeNumber(boxText(w).toStdString());
       if (!value) {
-        fail(w, integerMessage());
+        refuse(w, integerMessage());
         return false;
       }
       m.*b.number = *value;
@@ -116,13 +116,13 @@ bool FormExchange::readOne(const MemberBinding& b, QWidget* w) {
     case Exchange::Number: {
       const auto value = readNumber(boxText(w).toStdString());
       if (!value) {
-        fail(w, numberMessage());
+        refuse(w, numberMessage());
         return false;
       }
       // Stored first, then judged: a rejected value stays in the member.
       m.*b.real = *value;
       if (*value < b.minimum || *value > b.maximum) {
-        fail(w, rangeMessage(b.minimum, b.maximum));
+        refuse(w, rangeMessage(b.minimum, b.maximum));
         return false;
       }
       return true;

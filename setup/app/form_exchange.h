@@ -31,6 +31,9 @@ class FormExchange {
   bool read();
   // Member to control.
   void refresh();
+  // Shows message, then puts the focus on w with its whole text selected: how
+  // the form refuses an entry, in an exchange or in a group write.
+  void refuse(QWidget* w, const QString& message);
 
   // An exchange is running (also while its message waits for the user):
   // notifications of the controls must not reach the handlers.
@@ -42,7 +45,6 @@ class FormExchange {
  private:
   bool readOne(const MemberBinding& b, QWidget* w);
   void refreshOne(const MemberBinding& b, QWidget* w);
-  void fail(QWidget* w, const QString& message);
 
   ViewMembers& members_;
   QHash<int, QWidget*> controls_;

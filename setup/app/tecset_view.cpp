@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -25,6 +26,10 @@ constexpr int kProgressStep = 10;
 constexpr int kPortCount = 255;
 // The platform's bounds of a window timer's period.
 constexpr int kTimerMinimumMs = 10;
+// After a pass that outlasted its period the next one waits this long, so
+// that a click, a key or a close request made during the pass is handled
+// first: the event loop takes input that waits before a timer not yet due.
+constexpr int kInputBeforeNextPassMs = 20;
 
 std::function<void(QPrinter&)>& printerSetup() {
   static std::function<void(QPrinter&)> setup;
@@ -64,6 +69,7 @@ CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks
     box.exec();
   });
   samplingTimer_.setTimerType(Qt::PreciseTimer);
+  samplingTimer_.setSingleShot(true);
   connectRoutes();
 }
 
@@ -81,7 +87,7 @@ void CTECSETView::connectRoutes() {
                 [this, &route] { dispatch(route); });
         break;
       case Notify::Timer:
-        connect(&samplingTimer_, &QTimer::timeout, this, [this, &route] { route.call(*this, route.source); });
+        connect(&samplingTimer_, &QTimer::timeout, this, [this, &route] { samplingExpired(route); });
         break;
       case Notify::Command:
         break;  // reached through OnCommand
@@ -93,6 +99,19 @@ void CTECSETView::dispatch(const Route& route) {
   // Notifications that arise during an exchange never reach a handler.
   if (exchange_->running()) return;
   route.call(*this, route.source);
+}
+
+// A repeating timer that expires during a long pass is due again the moment
+// the pass ends and would win over the input that waited meanwhile. So the
+// timer is armed anew after each pass: for the rest of the period, or when
+// the pass outlasted it, a little later, after the waiting input.
+void CTECSETView::samplingExpired(const Route& route) {
+  QElapsedTimer pass;
+  pass.start();
+  route.call(*this, route.source);
+  if (!samplingOn_ || samplingTimer_.isActive()) return;  // stopped, or started anew
+  const qint64 left = samplingPeriod_ - pass.elapsed();
+  samplingTimer_.start(static_cast<int>(std::max<qint64>(left, kInputBeforeNextPassMs)));
 }
 
 bool CTECSETView::OnCommand(int id) {
@@ -134,15 +153,20 @@ void CTECSETView::EnableControl(int id, bool enable) {
 
 void CTECSETView::StartTimer(int id, int periodMs) {
   if (id != kSamplingTimerId) return;
-  samplingTimer_.start(std::max(periodMs, kTimerMinimumMs));
+  samplingOn_ = true;
+  samplingPeriod_ = std::max(periodMs, kTimerMinimumMs);
+  samplingTimer_.start(samplingPeriod_);
 }
 
 void CTECSETView::StopTimer(int id) {
-  if (id == kSamplingTimerId) samplingTimer_.stop();
+  if (id != kSamplingTimerId) return;
+  samplingOn_ = false;
+  samplingTimer_.stop();
 }
 
-bool CTECSETView::timerRunning(int id) const { return id == kSamplingTimerId && samplingTimer_.isActive(); }
-int CTECSETView::timerPeriod(int id) const { return id == kSamplingTimerId ? samplingTimer_.interval() : 0; }
+// Running also while a pass runs, between two arms of the single shot.
+bool CTECSETView::timerRunning(int id) const { return id == kSamplingTimerId && samplingOn_; }
+int CTECSETView::timerPeriod(int id) const { return id == kSamplingTimerId && samplingOn_ ? samplingPeriod_ : 0; }
 
 void CTECSETView::StepProgress() {
   QProgressBar* bar = progressBar();
@@ -156,6 +180,12 @@ void CTECSETView::StepProgress() {
 void CTECSETView::SetProgressPos(int pos) {
   if (QProgressBar* bar = progressBar()) bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
 }
+
+void CTECSETView::RefuseEntry(int id, const std::string& message) {
+  if (QWidget* w = control(id)) exchange_->refuse(w, QString::fromStdString(message));
+}
+
+void CTECSETView::ReadingsTaken(const PassReadings& readings) { emit readingsTaken(readings); }
 
 // --- Framework hooks ---
 

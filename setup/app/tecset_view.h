@@ -40,6 +40,8 @@ class CTECSETView : public QScrollArea, public ViewCore {
   void StopTimer(int id) override;
   void StepProgress() override;
   void SetProgressPos(int pos) override;
+  void RefuseEntry(int control, const std::string& message) override;
+  void ReadingsTaken(const PassReadings& readings) override;
 
   // Framework hooks.
   void OnInitialUpdate();
@@ -65,15 +67,24 @@ class CTECSETView : public QScrollArea, public ViewCore {
   // How the printer is set up before printing (tests print to a PDF file).
   static void setPrinterSetup(std::function<void(QPrinter&)> setup);
 
+ signals:
+  // After every sampling pass: what it read, a value or nothing per reading.
+  void readingsTaken(const tecset::PassReadings& readings);
+
  private:
   void connectRoutes();
   void dispatch(const Route& route);
   void fitParentToForm();
   void print(bool withDialog);
+  // Runs one expiry of the sampling timer, then arms the next.
+  void samplingExpired(const Route& route);
 
   BuiltForm form_;
   std::unique_ptr<FormExchange> exchange_;
+  // Single-shot, armed again after each pass (see samplingExpired).
   QTimer samplingTimer_;
+  bool samplingOn_ = false;  // started and not stopped
+  int samplingPeriod_ = 0;
 };
 
 }  // namespace tecset

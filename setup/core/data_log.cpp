@@ -9,13 +9,14 @@ struct LogColumn {
   const char* name;
   BOOL ViewMembers::*enabled;
   std::string ViewMembers::*value;
+  const char* readCode;  // the reading the column carries
 };
 
 constexpr std::array<LogColumn, 4> kColumns{{
-    {"SET", &ViewMembers::m_bLogSetTemp, &ViewMembers::m_strSetTemp},
-    {"TEMP1", &ViewMembers::m_bLogTemp, &ViewMembers::m_strTemp},
-    {"POWER", &ViewMembers::m_bLogOutput, &ViewMembers::m_strOutput},
-    {"TEMP2", &ViewMembers::m_bLogInput2, &ViewMembers::m_strInput2Temp},
+    {"SET", &ViewMembers::m_bLogSetTemp, &ViewMembers::m_strSetTemp, "03"},
+    {"TEMP1", &ViewMembers::m_bLogTemp, &ViewMembers::m_strTemp, "01"},
+    {"POWER", &ViewMembers::m_bLogOutput, &ViewMembers::m_strOutput, "02"},
+    {"TEMP2", &ViewMembers::m_bLogInput2, &ViewMembers::m_strInput2Temp, "06"},
 }};
 
 template <typename CellOf>
@@ -38,8 +39,8 @@ std::string LogHeaderRow(const ViewMembers& view) {
   return Row(view, [](const LogColumn& c) { return std::string(c.name); });
 }
 
-std::string LogDataRow(const ViewMembers& view) {
-  return Row(view, [&](const LogColumn& c) { return view.*c.value; });
+std::string LogDataRow(const ViewMembers& view, const PassReadings& readings) {
+  return Row(view, [&](const LogColumn& c) { return readings.Of(c.readCode) ? view.*c.value : std::string(); });
 }
 
 }  // namespace tecset

@@ -9,6 +9,9 @@ void ViewCore::OnSelchangeComPort() {
   ReadForm();
   m_bPortOpen = link_.opencom(m_strComPort.c_str());
   m_strStatus = m_bPortOpen ? kStatusOpenOk : kStatusOpenFail;
+  // Into the box before the repaint, so the open result is seen before the
+  // timing test replaces it.
+  ShowStatusNow();
   RepaintNow();
   RefreshForm();
   RunSpeedTest();
@@ -32,7 +35,8 @@ void ViewCore::RunSpeedTest() {
   ReadForm();
   m_nTestSeconds = m_nTimingSeconds;
   RepaintNow();
-  m_strStatus.clear();
+  // A port that did not open never ends looking like one that did.
+  m_strStatus = m_bPortOpen ? "" : kStatusOpenFail;
   RepaintNow();
   RefreshForm();
 }

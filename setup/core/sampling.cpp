@@ -4,6 +4,7 @@
 
 #include "conversions.h"
 #include "data_log.h"
+#include "status_texts.h"
 #include "view_core.h"
 
 namespace tecset {
@@ -19,8 +20,11 @@ int ViewCore::SamplingPeriodMs() const {
 }
 
 void ViewCore::OnSample() {
-  ReadForm();
+  const bool formRead = ReadForm();
   RefreshForm();
+  // A rejected entry never starts sampling: its message has been shown once,
+  // and every pass would show it again.
+  if (!m_bSampling && !formRead) return;
   m_bSampling = !m_bSampling;
   if (m_bSampling) {
     SetLamp(kIdSamplingIndicator, true);
@@ -28,9 +32,14 @@ void ViewCore::OnSample() {
     g_bLogHeaderDue = true;
   } else {
     // The readings and the two status lamps keep what the last pass showed.
-    SetLamp(kIdSamplingIndicator, false);
-    StopTimer(kSamplingTimerId);
+    StopSampling();
   }
+}
+
+void ViewCore::StopSampling() {
+  m_bSampling = 0;
+  SetLamp(kIdSamplingIndicator, false);
+  StopTimer(kSamplingTimerId);
 }
 
 void ViewCore::OnTimer(int /*id*/) {
@@ -48,13 +57,24 @@ void ViewCore::SampleOnce() {
     ~PassGuard() { running = false; }
   } guard(passRunning_);
 
-  ReadForm();  // takes over the ticks, the sample time and the edited log text
+  // Takes over the ticks, the sample time and the edited log text. A
+  // rejected entry ends sampling after its one message.
+  if (!ReadForm()) {
+    StopSampling();
+    return;
+  }
+  TransactionTally tally;
+  PassReadings readings;
+  std::size_t i = 0;
   for (const Register& row : GroupRows(Group::Live)) {
-    const std::int32_t raw = link_.getcomval(row.readCode);
+    if (tally.lineDead()) break;  // the readings after a dead line are not made
+    const std::optional<std::int32_t> raw = ReadRaw(row.readCode, tally);
+    readings.raw[i++] = raw;
+    if (!raw) continue;  // a failed reading leaves its box and lamps as they were
     if (row.kind == Kind::StatusBits) {
-      for (const StatusLamp& lamp : kStatusLamps) SetLamp(lamp.control, (static_cast<std::uint32_t>(raw) & lamp.bit) != 0);
+      for (const StatusLamp& lamp : kStatusLamps) SetLamp(lamp.control, (static_cast<std::uint32_t>(*raw) & lamp.bit) != 0);
     } else {
-      StoreRaw(row, *this, raw);
+      StoreRaw(row, *this, *raw);
     }
   }
   if (!m_bLogEnable) {
@@ -64,20 +84,18 @@ void ViewCore::SampleOnce() {
     g_bLogHeaderDue = false;
     m_strLog += LogHeaderRow(*this);
   } else {
-    m_strLog += LogDataRow(*this);
+    m_strLog += LogDataRow(*this, readings);
   }
   SetProgressPos(0);
+  if (tally.anyFailed()) m_strStatus = kStatusCommError;
   RefreshForm();
+  ReadingsTaken(readings);
 }
 
 void ViewCore::SuspendSampling() {
   // One level only: a second suspension before the resume would record "off".
   m_bWasSampling = m_bSampling;
-  if (m_bSampling) {
-    m_bSampling = 0;
-    SetLamp(kIdSamplingIndicator, false);
-    StopTimer(kSamplingTimerId);
-  }
+  if (m_bSampling) StopSampling();
 }
 
 void ViewCore::ResumeSampling() {

@@ -4,29 +4,46 @@
 #include <thread>
 
 #include "catalogue.h"
+#include "status_texts.h"
 #include "unlock_code.h"
 #include "view_core.h"
 
 namespace tecset {
 
+// A service command that failed says so; one that went through leaves the
+// status box alone.
+void ViewCore::ReportServiceWrite(const TransactionTally& tally) {
+  if (!tally.anyFailed()) return;
+  m_strStatus = kStatusCommError;
+  ShowStatusNow();
+}
+
 void ViewCore::OnEepromWriteEnable() {
   ReadForm();  // the box has ticked or cleared itself before the click arrives
   const std::int32_t value = m_bEepromWrite ? 1 : 0;
   RefreshForm();
-  link_.setint(EepromWriteRow().writeCode, value);
+  TransactionTally tally;
+  WriteRaw(EepromWriteRow().writeCode, value, tally);
+  ReportServiceWrite(tally);
 }
 
-void ViewCore::OnSendLatchClear() { link_.setint(kLatchClear.writeCode, kLatchClear.firstValue); }
+void ViewCore::OnSendLatchClear() {
+  TransactionTally tally;
+  WriteRaw(kLatchClear.writeCode, kLatchClear.firstValue, tally);
+  ReportServiceWrite(tally);
+}
 
 void ViewCore::OnSendSetRange() {
+  TransactionTally tally;
   SuspendSampling();
-  link_.setint(kSetRange.writeCode, kSetRange.firstValue);
+  WriteRaw(kSetRange.writeCode, kSetRange.firstValue, tally);
   // Whole seconds of elapsed time: more than 2 and at most 3 seconds. The
   // window's thread stays here and handles nothing else meanwhile.
   const std::int64_t start = clocks_.elapsedSeconds();
   while (clocks_.elapsedSeconds() < start + 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  link_.setint(kSetRange.writeCode, kSetRange.secondValue);
+  WriteRaw(kSetRange.writeCode, kSetRange.secondValue, tally);
   ResumeSampling();
+  ReportServiceWrite(tally);
 }
 
 void ViewCore::OnEnableCalibration() {
@@ -44,9 +61,14 @@ void ViewCore::OnEnableCalibration() {
 
 void ViewCore::OnSendGain() {
   SuspendSampling();
-  ReadForm();
-  const Register& gain = GainRow();
-  link_.setint(gain.writeCode, m_nGain);
+  // A GAIN the form refused (its message shown) is not sent as the old value.
+  if (!ReadForm()) {
+    ResumeSampling();
+    return;
+  }
+  TransactionTally tally;
+  WriteRaw(GainRow().writeCode, m_nGain, tally);
+  if (tally.anyFailed()) m_strStatus = kStatusCommError;  // the refresh shows it
   RefreshForm();
   ResumeSampling();
 }

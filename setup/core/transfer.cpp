@@ -1,59 +1,110 @@
 // INITIALIZE, the three Send Box Values, DOWNLOAD DEFAULTS and VERIFY DEFAULTS.
+// A read that failed leaves its member as it was; an operation stops at its
+// first transaction that received nothing; any failure ends in "COMM ERROR!!!".
 #include <cstdio>
 
 #include "conversions.h"
+#include "group_entries.h"
 #include "status_texts.h"
 #include "view_core.h"
 
 namespace tecset {
 
+std::optional<std::int32_t> ViewCore::ReadRaw(const char* code, TransactionTally& tally) {
+  const std::int32_t raw = link_.getcomval(code);
+  if (tally.Note(LastOutcome(link_)) != Outcome::Sound) return std::nullopt;
+  return raw;
+}
+
+void ViewCore::WriteRaw(const char* code, std::int32_t raw, TransactionTally& tally) {
+  link_.setint(code, raw);
+  tally.Note(LastOutcome(link_));
+}
+
 template <typename Work>
 void ViewCore::RunBusy(Work work) {
-  ReadForm();
   m_strStatus = kStatusPleaseWait;
   ShowStatusNow();
   RepaintNow();
-  work();
-  m_strStatus.clear();
+  const TransactionTally tally = work();
+  m_strStatus = tally.anyFailed() ? kStatusCommError : "";
   RepaintNow();
-  // Only here do the status box empty and the values read appear.
+  // Only here do the status box change and the values read appear.
   RefreshForm();
 }
 
 void ViewCore::OnInitialize() {
-  RunBusy([this] { ReadAllParameters(); });
+  ReadForm();
+  RunBusy([this] { return ReadAllParameters(); });
 }
-void ViewCore::OnSendTuning() {
-  RunBusy([this] { SendTuningGroup(); });
-}
-void ViewCore::OnSendCalibrate() {
-  RunBusy([this] { SendCalibrateGroup(); });
-}
-void ViewCore::OnSendConfigure() {
-  RunBusy([this] { SendConfigureGroup(); });
+void ViewCore::OnSendTuning() { SendBoxValues(Group::Tuning); }
+void ViewCore::OnSendCalibrate() { SendBoxValues(Group::Calibrate); }
+void ViewCore::OnSendConfigure() { SendBoxValues(Group::Configure); }
+
+std::optional<std::vector<std::int32_t>> ViewCore::TakeGroupValues(Group group) {
+  GroupEntries entries = ReadGroupEntries(group, *this);
+  if (!entries.ok()) {
+    RefuseEntry(entries.badRow->control, RefusalMessage(*entries.badRow, entries.fault));
+    return std::nullopt;
+  }
+  return std::move(entries.raw);
 }
 
-void ViewCore::ReadAllParameters() {
+void ViewCore::SendBoxValues(Group group) {
+  ReadForm();
+  // An entry that cannot be sent stops the write before its first frame.
+  if (!TakeGroupValues(group)) return;
+  RunBusy([this, group] {
+    TransactionTally tally;
+    SendGroup(group, tally);
+    return tally;
+  });
+}
+
+TransactionTally ViewCore::ReadAllParameters() {
+  TransactionTally tally;
   SuspendSampling();
   for (const ReadStep& step : kInitializeReads) {
     const Register& row = *FindByReadCode(step.readCode);
-    StoreRaw(row, *this, link_.getcomval(row.readCode));
+    if (const auto raw = ReadRaw(row.readCode, tally)) StoreRaw(row, *this, *raw);
+    if (tally.lineDead()) break;
     if (step.stepAfter) StepProgress();
   }
   ResumeSampling();
   SetProgressPos(0);
+  return tally;
 }
 
-void ViewCore::SendGroup(Group group) {
-  // Sends the members as they stand: the handler has read the form.
+void ViewCore::SendGroup(Group group, TransactionTally& tally) {
+  if (tally.lineDead()) return;
+  // Sends the members as they stand: the handler has read the form. Entries
+  // that cannot be sent send nothing (the handler has refused them).
+  const GroupEntries entries = ReadGroupEntries(group, *this);
+  if (!entries.ok()) return;
   SuspendSampling();
-  for (const Register& row : GroupRows(group)) link_.setint(row.writeCode, RawOf(row, *this));
+  std::size_t i = 0;
+  for (const Register& row : GroupRows(group)) {
+    WriteRaw(row.writeCode, entries.raw[i++], tally);
+    if (tally.lineDead()) break;
+  }
   ResumeSampling();
 }
 
-void ViewCore::SendTuningGroup() { SendGroup(Group::Tuning); }
-void ViewCore::SendCalibrateGroup() { SendGroup(Group::Calibrate); }
-void ViewCore::SendConfigureGroup() { SendGroup(Group::Configure); }
+TransactionTally ViewCore::SendTuningGroup() {
+  TransactionTally tally;
+  SendGroup(Group::Tuning, tally);
+  return tally;
+}
+TransactionTally ViewCore::SendCalibrateGroup() {
+  TransactionTally tally;
+  SendGroup(Group::Calibrate, tally);
+  return tally;
+}
+TransactionTally ViewCore::SendConfigureGroup() {
+  TransactionTally tally;
+  SendGroup(Group::Configure, tally);
+  return tally;
+}
 
 void ViewCore::OnDownloadDefaults() {
   ReadForm();
@@ -67,24 +118,25 @@ void ViewCore::OnDownloadDefaults() {
   }
   // EEPROM write enable is set apart from the settings, and written outside
   // any pause of sampling: it goes out between two passes.
+  TransactionTally tally;
   const Register& eeprom = EepromWriteRow();
   m_bEepromWrite = eeprom.defaultRaw;
-  link_.setint(eeprom.writeCode, eeprom.defaultRaw);
+  WriteRaw(eeprom.writeCode, eeprom.defaultRaw, tally);
   RepaintNow();
-  RefreshForm();  // the defaults show before the first group write
-  StepProgress();
-  SendTuningGroup();
-  StepProgress();
-  SendCalibrateGroup();
-  StepProgress();
-  SendConfigureGroup();
+  RefreshForm();  // the defaults show before the first group write, and stay when the line is dead
+  for (Group group : {Group::Tuning, Group::Calibrate, Group::Configure}) {
+    if (tally.lineDead()) break;
+    StepProgress();
+    SendGroup(group, tally);
+  }
   SetProgressPos(0);
-  m_strStatus.clear();
+  m_strStatus = tally.anyFailed() ? kStatusCommError : "";
   RepaintNow();
   RefreshForm();
 }
 
 void ViewCore::OnVerifyDefaults() {
+  TransactionTally tally;
   std::uint32_t errorMask = 0;
   ReadForm();
   SuspendSampling();
@@ -93,13 +145,18 @@ void ViewCore::OnVerifyDefaults() {
   RepaintNow();
   for (const ReadStep& step : kVerifyReads) {
     const Register& row = *FindByReadCode(step.readCode);
-    const std::int32_t raw = link_.getcomval(row.readCode);
-    StoreRaw(row, *this, raw);
-    errorMask |= Judge(row, raw);
+    if (const auto raw = ReadRaw(row.readCode, tally)) {
+      StoreRaw(row, *this, *raw);
+      errorMask |= Judge(row, *raw);
+    }
+    if (tally.lineDead()) break;
     if (step.stepAfter) StepProgress();
   }
   SetProgressPos(0);
-  if (errorMask == 0) {
+  // A mask only from a board that answered every read.
+  if (tally.anyFailed()) {
+    m_strStatus = kStatusCommError;
+  } else if (errorMask == 0) {
     m_strStatus = kStatusNoErrors;
   } else {
     char text[32];

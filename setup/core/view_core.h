@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "catalogue.h"
 #include "control_ids.h"
 #include "controller_link.h"
 #include "core_clocks.h"
+#include "pass_readings.h"
 #include "view_members.h"
 
 namespace tecset {
@@ -45,6 +49,13 @@ class ViewCore : public ViewMembers {
   // Advances the progress bar (1038) by its step, 10 of 100.
   virtual void StepProgress() = 0;
   virtual void SetProgressPos(int pos) = 0;
+  // Refuses the entry of control: shows message (caption the application
+  // name, exclamation icon, OK) and waits for OK, then puts the focus on the
+  // control with its text selected.
+  virtual void RefuseEntry(int control, const std::string& message) = 0;
+  // Called after every sampling pass with what it read; the window hands the
+  // readings on to whatever follows them.
+  virtual void ReadingsTaken(const PassReadings& /*readings*/) {}
 
   // --- Handlers, routed from the form's controls and timer. ---
   void OnInitialize();
@@ -63,12 +74,13 @@ class ViewCore : public ViewMembers {
   void OnEnableCalibration();
   void OnSendGain();
 
-  // --- Operations behind the handlers. ---
+  // --- Operations behind the handlers. Those that make transactions
+  // return how they went; an operation stops at a dead line. ---
   void RunSpeedTest();
-  void ReadAllParameters();
-  void SendTuningGroup();
-  void SendCalibrateGroup();
-  void SendConfigureGroup();
+  TransactionTally ReadAllParameters();
+  TransactionTally SendTuningGroup();
+  TransactionTally SendCalibrateGroup();
+  TransactionTally SendConfigureGroup();
   void SampleOnce();
   void SuspendSampling();
   void ResumeSampling();
@@ -76,12 +88,25 @@ class ViewCore : public ViewMembers {
   // The sampling timer's period in ms from m_dSampleTime.
   int SamplingPeriodMs() const;
 
+  // The raw values of group's settings as the members stand after a read of
+  // the form; nothing after refusing the first entry that cannot be sent.
+  std::optional<std::vector<std::int32_t>> TakeGroupValues(Group group);
+
  private:
   // The busy frame around INITIALIZE and the three Send Box Values.
   template <typename Work>
   void RunBusy(Work work);
-  void SendGroup(Group group);
-  void AppendLogRow();
+  // Send Box Values of a group: its entries checked, then the busy frame.
+  void SendBoxValues(Group group);
+  // Writes group's settings unless the line is already dead.
+  void SendGroup(Group group, TransactionTally& tally);
+  // One transaction, noted in tally; a read's raw value only when sound.
+  std::optional<std::int32_t> ReadRaw(const char* code, TransactionTally& tally);
+  void WriteRaw(const char* code, std::int32_t raw, TransactionTally& tally);
+  // A failed transaction of a service command shows in the status box.
+  void ReportServiceWrite(const TransactionTally& tally);
+  // Sampling off, as SAMPLE switches it off.
+  void StopSampling();
   // The close of CommCheck and VERIFY DEFAULTS: the verdict in m_strStatus
   // shown, sampling resumed, the form refreshed.
   void ShowVerdictAndResume();

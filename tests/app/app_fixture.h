@@ -31,6 +31,7 @@ class CallLog : public tecset::ControllerLink {
   std::int32_t getcomval(const char* code) override;
   std::int32_t setint(const char* code, std::int32_t value) override;
   std::uint8_t ecode() override { return 0; }
+  std::size_t received() override { return 12; }
 
   int count(const std::string& prefix) const;
 

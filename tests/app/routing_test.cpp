@@ -115,15 +115,48 @@ TEST_F(Routing, TheWheelChangesAListOnlyWhileItHasTheFocus) {
   EXPECT_EQ(link.count("open"), 1);
 }
 
-TEST_F(Routing, ChoosingAPortShowsOpenTheTestThenAnEmptyStatus) {
-  QStringList shown;
-  QObject::connect(ctl<QLineEdit>(view, 1043), &QLineEdit::textChanged, [&](const QString& t) { shown << t; });
-  ctl<QLineEdit>(view, 1026)->setText("99");
-  link.openResult = 0;
-  view.control(1025)->setFocus();
-  QTest::keyClick(view.control(1025), Qt::Key_Down);
-  EXPECT_EQ(shown, (QStringList{"OPEN FAIL", "TESTING PLEASE WAIT", ""}));
-  EXPECT_NE(ctl<QLineEdit>(view, 1026)->text(), "99");
+// Records the text a line edit has each time it is painted.
+class PaintSpy : public QObject {
+ public:
+  explicit PaintSpy(QLineEdit* box) : box_(box) { box->installEventFilter(this); }
+  QStringList painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && (painted.isEmpty() || painted.back() != box_->text())) {
+      painted << box_->text();
+    }
+    return false;
+  }
+
+ private:
+  QLineEdit* box_;
+};
+
+TEST_F(Routing, ChoosingAPortPaintsTheOpenResultThenTheTest) {
+  struct Case {
+    int opened;
+    QStringList shown;
+  } const cases[] = {{1, {"OPEN OK", "TESTING PLEASE WAIT", ""}},
+                     {0, {"OPEN FAIL", "TESTING PLEASE WAIT", "OPEN FAIL"}}};
+  auto* status = ctl<QLineEdit>(view, 1043);
+  view.ensureWidgetVisible(status);
+  for (const Case& c : cases) {
+    QStringList shown;
+    auto changed = QObject::connect(status, &QLineEdit::textChanged, [&](const QString& t) { shown << t; });
+    PaintSpy spy(status);
+    ctl<QLineEdit>(view, 1026)->setText("99");
+    link.openResult = c.opened;
+    view.control(1025)->setFocus();
+    QTest::keyClick(view.control(1025), Qt::Key_Down);
+    QObject::disconnect(changed);
+    EXPECT_EQ(shown, c.shown) << c.opened;
+    // Painted, not only set: the open result was on the screen before the test's text.
+    const qsizetype result = spy.painted.indexOf(c.shown[0]);
+    EXPECT_TRUE(result >= 0 && result < spy.painted.indexOf(c.shown[1]))
+        << "painted: " << spy.painted.join('|').toStdString();
+    EXPECT_NE(ctl<QLineEdit>(view, 1026)->text(), "99");
+  }
 }
 
 TEST_F(Routing, SamplingTimerRunsPassesAlsoInsideAModalBox) {

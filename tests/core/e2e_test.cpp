@@ -130,41 +130,31 @@ TEST_F(EndToEnd, CommCheckAndASamplingPass) {
                                                       "07", "05"}));
 }
 
-// Without a port every transaction fails at once with nothing read: the
-// verdicts of a board that does not answer.
+// Without a port every transaction receives nothing, at once: each operation
+// stops at its first one, changes no member and reports the failure.
 TEST_F(EndToEnd, NoPortOpen) {
   form.OnCommCheck();
   EXPECT_EQ(form.m_strStatus, "COMM ERROR!!!");
 
-  form.OnVerifyDefaults();
-  EXPECT_EQ(form.m_strStatus, "ERRORS= d1493");
-
-  form.m_bContinuous = 1;
-  form.m_bEepromWrite = 1;
+  form.m_strFixedSetTemp = "kept";
+  form.m_nSensorType = 4;
   form.m_nGain = 9;
-  form.OnInitialize();
-  for (std::string tecset::ViewMembers::*text :
-       {&tecset::ViewMembers::m_strFixedSetTemp, &tecset::ViewMembers::m_strPropBand,
-        &tecset::ViewMembers::m_strControlDeadband, &tecset::ViewMembers::m_strCoolMultiplier,
-        &tecset::ViewMembers::m_strAlarmDeadband}) {
-    EXPECT_EQ(form.*text, "  0.00");
+  for (void (tecset::ViewCore::*handler)() : {&tecset::ViewCore::OnVerifyDefaults, &tecset::ViewCore::OnInitialize}) {
+    form.m_strStatus.clear();
+    (form.*handler)();
+    EXPECT_EQ(form.m_strStatus, "COMM ERROR!!!");
+    EXPECT_EQ(form.m_strFixedSetTemp, "kept");
+    EXPECT_EQ(form.m_nSensorType, 4);
+    EXPECT_EQ(form.m_nGain, 9);
+    EXPECT_EQ(form.progress, 0);
   }
-  EXPECT_EQ(form.m_strCommAddress, "     0");
-  EXPECT_EQ(form.m_strRestartAttempts, "     0");
-  for (const tecset::ItemList& list : tecset::kItemLists) EXPECT_EQ(form.*list.member, 0) << list.caption;
-  EXPECT_EQ(form.m_bContinuous, 0);
-  EXPECT_EQ(form.m_bDisplayEnable, 0);
-  EXPECT_EQ(form.m_bEepromWrite, 0);
-  EXPECT_EQ(form.m_nGain, 0);
-  EXPECT_EQ(form.m_strStatus, "");
-  EXPECT_EQ(form.progress, 0);
 }
 
 TEST_F(EndToEnd, AMissingPortFailsToOpen) {
   form.m_strComPort = "COM200";
   form.OnSelchangeComPort();
   EXPECT_EQ(form.m_bPortOpen, 0);
-  EXPECT_EQ(form.m_strStatus, "");
+  EXPECT_EQ(form.m_strStatus, "OPEN FAIL");
 }
 
 }  // namespace

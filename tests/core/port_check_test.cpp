@@ -21,8 +21,9 @@ TEST(PortCheck, PortChoiceOpensReportsAndTimes) {
       rig.form.m_nTestSeconds = 42;
     };
     rig.form.OnSelchangeComPort();
+    const std::string result = opened ? "OPEN OK" : "OPEN FAIL";
     const Journal expected = {
-        "close", "readform", "open COM3", "repaint", "refresh",
+        "close", "readform", "open COM3", "status " + result, "repaint", "refresh",
         // the timing test
         "readform", "status TESTING PLEASE WAIT", "repaint", "refresh",
         // nothing between the two clock readings but the workload
@@ -32,7 +33,8 @@ TEST(PortCheck, PortChoiceOpensReportsAndTimes) {
     EXPECT_EQ(rig.form.m_bPortOpen, opened);
     EXPECT_EQ(rig.form.m_nTimingSeconds, 15);
     EXPECT_EQ(rig.form.m_nTestSeconds, 15);
-    EXPECT_EQ(rig.form.m_strStatus, "");
+    // A port that did not open ends saying so.
+    EXPECT_EQ(rig.form.m_strStatus, opened ? "" : "OPEN FAIL");
   }
 }
 

@@ -18,11 +18,15 @@ using Journal = std::vector<std::string>;
 
 // Answers reads from a table of raw values (0 for any code not in it) and
 // records every call as "open NAME", "close", "read CODE", "write CODE=VALUE".
+// A transaction fails as faults says for its code, and receives nothing from
+// the deadAfter'th transaction on; a failed one answers 0.
 class RecordingLink : public tecset::ControllerLink {
  public:
   explicit RecordingLink(Journal& journal) : journal_(journal) {}
 
   std::map<std::string, std::int32_t> values;
+  std::map<std::string, tecset::Outcome> faults;
+  int deadAfter = -1;  // -1: never
   int openResult = 1;
   std::uint8_t ecodeAfterRead = 0;
   // Runs at each write, once it is recorded.
@@ -38,21 +42,35 @@ class RecordingLink : public tecset::ControllerLink {
   }
   std::int32_t getcomval(const char* code) override {
     journal_.push_back(std::string("read ") + code);
+    if (Fail(code)) return 0;
     ecode_ = ecodeAfterRead;
     const auto it = values.find(code);
     return it == values.end() ? 0 : it->second;
   }
   std::int32_t setint(const char* code, std::int32_t value) override {
     journal_.push_back(std::string("write ") + code + "=" + std::to_string(value));
-    ecode_ = 0;
     if (onWrite) onWrite();
+    if (Fail(code)) return 0;
     return value;
   }
   std::uint8_t ecode() override { return ecode_; }
+  std::size_t received() override { return received_; }
 
  private:
+  // Sets the outcome of this transaction; true when it failed.
+  bool Fail(const char* code) {
+    tecset::Outcome outcome = tecset::Outcome::Sound;
+    if (const auto it = faults.find(code); it != faults.end()) outcome = it->second;
+    if (deadAfter >= 0 && transactions_++ >= deadAfter) outcome = tecset::Outcome::NoReply;
+    ecode_ = outcome == tecset::Outcome::Sound ? 0 : 1;
+    received_ = outcome == tecset::Outcome::NoReply ? 0 : outcome == tecset::Outcome::Failed ? 10 : 12;
+    return outcome != tecset::Outcome::Sound;
+  }
+
   Journal& journal_;
   std::uint8_t ecode_ = 0;
+  std::size_t received_ = 12;
+  int transactions_ = 0;
 };
 
 // Records every service; models lamps, timers by id (a start of a running id
@@ -66,6 +84,8 @@ class RecordingForm : public tecset::ViewCore {
 
   std::function<void()> onReadForm;
   std::function<void()> onRefreshForm;
+  bool readFormResult = true;  // what every read of the form reports
+  std::vector<tecset::PassReadings> passes;  // what each sampling pass handed on
   std::map<int, bool> lamps;
   std::map<int, int> timers;  // id -> period in ms
   std::map<int, bool> enabled;
@@ -74,7 +94,7 @@ class RecordingForm : public tecset::ViewCore {
   bool ReadForm() override {
     journal_.push_back("readform");
     if (onReadForm) onReadForm();
-    return true;
+    return readFormResult;
   }
   void RefreshForm() override {
     journal_.push_back("refresh");
@@ -107,6 +127,10 @@ class RecordingForm : public tecset::ViewCore {
     journal_.push_back("progress " + std::to_string(pos));
     progress = pos;
   }
+  void RefuseEntry(int control, const std::string& message) override {
+    journal_.push_back("refuse " + std::to_string(control) + " " + message);
+  }
+  void ReadingsTaken(const tecset::PassReadings& readings) override { passes.push_back(readings); }
 
  private:
   Journal& journal_;

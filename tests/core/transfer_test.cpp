@@ -104,9 +104,9 @@ TEST(Transfer, GroupWritesSendTheirMembersInOrder) {
        {"write 1c=2500", "write 1d=500", "write 1e=0", "write 1f=-7", "write 25=100"}},
       {"CALIBRATE", &tecset::ViewCore::OnSendCalibrate, {"write 26=0", "write 27=5", "write 0c=100", "write 0d=101"}},
       {"CONFIGURE", &tecset::ViewCore::OnSendConfigure,
-       {"write 29=-1", "write 21=10000", "write 20=0", "write 2b=1", "write 2c=-1", "write 28=-1", "write 2e=-1",
-        "write 23=0", "write 24=0", "write 22=0", "write 2f=1", "write 2a=-1", "write 2d=-1", "write 31=-1",
-        "write 32=-1", "write 30=98", "write 0e=0", "write 35=1", "write 0f=0", "write 36=0"}},
+       {"write 29=5", "write 21=10000", "write 20=-2000", "write 2b=1", "write 2c=1", "write 28=3", "write 2e=1",
+        "write 23=9000", "write 24=0", "write 22=150", "write 2f=1", "write 2a=6", "write 2d=1", "write 31=1",
+        "write 32=1", "write 30=98", "write 0e=14", "write 35=1", "write 0f=0", "write 36=0"}},
   };
   for (bool sampling : {false, true}) {
     for (const Case& c : cases) {
@@ -114,16 +114,32 @@ TEST(Transfer, GroupWritesSendTheirMembersInOrder) {
       if (sampling) StartSampling(rig);
       rig.form.m_strFixedSetTemp = "25";
       rig.form.m_strPropBand = "10.01";  // odd hundredths: truncated to 500
+      rig.form.m_strIntegralGain = "0";
       rig.form.m_strDerivativeGain = "-0.07";
       rig.form.m_strControlDeadband = "  2.00";
+      rig.form.m_strInput1Offset = "  0.00";
       rig.form.m_strInput2Offset = "0.05";
       rig.form.m_strHeatMultiplier = "1";
       rig.form.m_strCoolMultiplier = "1.01";
+      rig.form.m_nSetTempType = 5;
       rig.form.m_strSetHighRange = "100.00";
+      rig.form.m_strSetLowRange = "-20";
       rig.form.m_nControlType = 1;
+      rig.form.m_nControlMode = 1;
+      rig.form.m_nAlarmType = 3;
+      rig.form.m_nAlarmShutdown = 1;
+      rig.form.m_strHighAlarm = "90.";
+      rig.form.m_strLowAlarm = "-0";
+      rig.form.m_strAlarmDeadband = "1.5";
       rig.form.m_nAlarmLatch = 1;
+      rig.form.m_nSensorType = 6;
+      rig.form.m_nOutputOnOff = 1;
+      rig.form.m_nAlarmSensor = 1;
+      rig.form.m_nUnits = 1;
       rig.form.m_strCommAddress = "98";
+      rig.form.m_strShutdownCounts = "    14";
       rig.form.m_bContinuous = 1;
+      rig.form.m_strRestartAttempts = "0.0";
       (rig.form.*c.handler)();
       const Journal expected = Concat({
           {"readform", "status Please Wait!!!", "repaint"},

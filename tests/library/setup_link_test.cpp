@@ -18,7 +18,8 @@ TEST(SetupLink, ReadsWritesAndReportsOneFlag) {
   EXPECT_EQ(setuplink::ecode(), 0);
   EXPECT_EQ(setuplink::setint("1c", 2600), 2600);
   setuplink::getcomval("50");
-  EXPECT_EQ(setuplink::ecode(), 0) << "the setup program does not look at the X marker";
+  EXPECT_EQ(setuplink::ecode(), 1) << "a reply with the X marker carries no value";
+  EXPECT_EQ(setuplink::received(), 12u);
   EXPECT_EQ(setuplink::closecom(), 1);
   EXPECT_EQ(setuplink::getcomval("50"), 0);
   EXPECT_EQ(setuplink::ecode(), 1);

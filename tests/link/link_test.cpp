@@ -103,8 +103,13 @@ TEST(LinkOutcome, EcodeByReply) {
       {"*", 0, 3, 1},
       {"", 0, 3, 1},
       {"*X", 0, 7, 1},
-      {"*X000000000^", 0x10000000, 4, 0},
+      {"*X000000000^", 0x10000000, 4, 1},
       {"*ab", 0, 1, 1},
+      // Twelve characters that the setup program cannot trust for a value.
+      {"*0000g4d2c3^", 66770, 0, 1},
+      {"*000004D2c3^", 722, 0, 1},
+      {"#000004d2c3^", 1234, 0, 1},
+      {"*0000 4d2c3^", -64302, 0, 1},
   };
   for (const Case& c : cases) {
     for (const LinkSettings* settings : {&kLibraryLinkSettings, &kSetupLinkSettings}) {
@@ -116,6 +121,20 @@ TEST(LinkOutcome, EcodeByReply) {
       const int expected = settings == &kLibraryLinkSettings ? c.libraryEcode : c.setupEcode;
       EXPECT_EQ(link.ecode(), expected) << '"' << c.reply << '"';
     }
+  }
+}
+
+// What arrived at all tells a dead line from a bad reply.
+TEST(LinkOutcome, ReceivedCountsTheBytesOfTheLastTransaction) {
+  RecordingPort port;
+  Link link(kSetupLinkSettings, port);
+  EXPECT_EQ(link.getcomval("01"), 0);
+  EXPECT_EQ(link.received(), 0u) << "no port";
+  ASSERT_EQ(link.opencom("COM1"), 1);
+  for (const std::string reply : {"*000004d2c3^", "*00", "", "*X000000000^"}) {
+    port.reply = reply;
+    link.getcomval("01");
+    EXPECT_EQ(link.received(), reply.size()) << '"' << reply << '"';
   }
 }
 
