@@ -1,0 +1,116 @@
+// The same table of operations and kt246-sim faults as the core's, through
+// the real window: buttons clicked, the boxes and the status box afterwards,
+// the DATA LOG BOX of a pass.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <cstdlib>
+
+#include "app_fixture.h"
+#include "comm_fault_cases.h"
+#include "sim_fixture.h"
+#include "tecset_app.h"
+
+using namespace tecset;
+using apptest::ctl;
+using faultcases::FaultCase;
+using faultcases::Operation;
+
+namespace {
+
+class NoLockKeys : public LockKeyProvider {
+  LockState state() override { return {}; }
+};
+
+class FaultsInTheWindow : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  FaultsInTheWindow() : sim(GetParam().simArgs) {
+    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
+    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+    started = app.InitInstance({"TECSET"});
+    view = app.view();
+  }
+  ~FaultsInTheWindow() override {
+    if (app.frame()) app.frame()->close();
+    unsetenv("KT246_COM1");
+  }
+
+  void click(int id) { QTest::mouseClick(view->control(id), Qt::LeftButton); }
+
+  kt246test::Simulator sim;
+  CTECSETApp app;
+  bool started = false;
+  CTECSETView* view = nullptr;
+};
+
+TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
+  ASSERT_TRUE(started);
+  const FaultCase& c = GetParam();
+  const faultcases::OperationFrames& op = faultcases::FramesOf(c.op);
+  auto* ports = ctl<QComboBox>(*view, 1025);
+  ports->setFocus();
+  QTest::keyClick(ports, Qt::Key_Down);  // COM1
+  ASSERT_EQ(view->m_bPortOpen, 1);
+
+  // What the boxes show before the operation.
+  if (op.reads) {
+    for (const std::string& code : op.codes) faultcases::PutSentinel(*view, code);
+  }
+  view->m_strStatus = "before";
+  view->RefreshForm();
+  switch (c.op) {
+    case Operation::Initialize: click(1001); break;
+    case Operation::SendTuning:
+      for (int id : {1000, 1002, 1004, 1005, 1006}) ctl<QLineEdit>(*view, id)->setText("2");
+      click(1003);
+      EXPECT_EQ(ctl<QLineEdit>(*view, 1000)->text(), "2") << "a write leaves the boxes as typed";
+      break;
+    case Operation::DownloadDefaults:
+      click(1044);
+      EXPECT_EQ(ctl<QLineEdit>(*view, 1000)->text(), " 25.00") << "the defaults show, whatever the line did";
+      EXPECT_EQ(ctl<QComboBox>(*view, 1031)->currentText(), "THERMISTOR 2 15K");
+      break;
+    case Operation::VerifyDefaults: click(1047); break;
+    case Operation::CommCheck: click(1033); break;
+    case Operation::SamplingPass:
+      for (int id : {1039, 1037, 1036, 1041, 1042}) click(id);  // BOX ENABLE and the four LOG ENABLE
+      ctl<QLineEdit>(*view, 1050)->setText("60");                // no expiry while the test runs
+      click(1027);
+      g_bLogHeaderDue = false;  // the header is written: this pass writes a data row
+      view->OnTimer(kSamplingTimerId);
+      click(1027);
+      break;
+  }
+
+  EXPECT_EQ(faultcases::Codes(sim.frames()), c.frames);
+  EXPECT_EQ(ctl<QLineEdit>(*view, 1043)->text().toStdString(), c.status.value_or("before"));
+  if (op.reads) {
+    for (std::size_t i = 0; i < op.codes.size(); ++i) {
+      EXPECT_EQ(faultcases::StillSentinel(*view, op.codes[i]), i >= c.soundFirst) << "read " << op.codes[i];
+      const Register& row = *FindByReadCode(op.codes[i].c_str());
+      if (row.member.text) {
+        EXPECT_EQ(ctl<QLineEdit>(*view, row.control)->text().toStdString(), view->*row.member.text)
+            << "the box of " << row.caption << " shows its member";
+      }
+    }
+  }
+  if (c.op == Operation::SamplingPass) {
+    EXPECT_EQ(faultcases::EmptyLogFields(view->m_strLog), faultcases::FailedLogFields(c)) << view->m_strLog;
+    EXPECT_EQ(ctl<QPlainTextEdit>(*view, 1049)->toPlainText(),
+              QString::fromStdString(view->m_strLog).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, FaultsInTheWindow, ::testing::ValuesIn(faultcases::AllCases()),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                           std::string name;
+                           for (char ch : info.param.name) {
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           }
+                           return name;
+                         });
+
+}  // namespace
