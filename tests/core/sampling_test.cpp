@@ -202,3 +202,73 @@ TEST(Sampling, PassesNeverNest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Sampling, ARejectedEntryNeverStartsSampling) {
+  Rig rig;
+  rig.form.readFormResult = false;  // the form has shown its message once
+  rig.form.OnSample();
+  EXPECT_EQ(rig.Take(), (Journal{"readform", "refresh"}));
+  EXPECT_EQ(rig.form.m_bSampling, 0);
+  EXPECT_TRUE(rig.form.timers.empty());
+
+  // Running sampling still stops at the click.
+  rig.form.readFormResult = true;
+  rig.form.OnSample();
+  rig.form.readFormResult = false;
+  rig.form.OnSample();
+  EXPECT_EQ(rig.form.m_bSampling, 0);
+  EXPECT_TRUE(rig.form.timers.empty());
+}
+
+TEST(Sampling, APassWhoseReadIsRejectedStopsSamplingWithoutATransaction) {
+  Rig rig;
+  rig.form.OnSample();
+  rig.Take();
+  rig.form.readFormResult = false;
+  rig.form.OnTimer(1);
+  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "readform", "lamp 1053 off", "stop 1"}));
+  EXPECT_EQ(rig.form.m_bSampling, 0);
+  EXPECT_TRUE(rig.form.timers.empty()) << "no further pass shows the message again";
+  EXPECT_TRUE(rig.form.passes.empty());
+}
+
+TEST(Sampling, FailedReadingsKeepTheirBoxesLampsAndLeaveTheirFieldEmpty) {
+  Rig rig;
+  rig.link.values = {{"01", 2450}, {"02", -511}, {"03", 2500}, {"06", -150}, {"07", 3}, {"05", 0}};
+  rig.link.faults = {{"02", tecset::Outcome::Failed}, {"07", tecset::Outcome::NoReply}};
+  rig.form.m_strOutput = "  50.0";
+  rig.form.m_strOverCurrentCount = "     9";
+  rig.form.lamps[1055] = rig.form.lamps[1056] = true;
+  rig.form.m_bLogEnable = rig.form.m_bLogSetTemp = rig.form.m_bLogTemp = rig.form.m_bLogOutput =
+      rig.form.m_bLogInput2 = 1;
+  rig.form.OnSample();
+  tecset::g_bLogHeaderDue = false;
+  rig.Take();
+  rig.form.OnTimer(1);
+  // The pass stops at the read that received nothing: "05" is not read.
+  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "readform", "read 01", "read 02", "read 03", "read 06", "read 07",
+                                 "progress 0", "refresh"}));
+  EXPECT_EQ(rig.form.m_strTemp, " 24.50");
+  EXPECT_EQ(rig.form.m_strOutput, "  50.0");
+  EXPECT_EQ(rig.form.m_strInput2Temp, " -1.50");
+  EXPECT_EQ(rig.form.m_strOverCurrentCount, "     9");
+  EXPECT_TRUE(rig.form.lamps[1055] && rig.form.lamps[1056]);
+  EXPECT_EQ(rig.form.m_strLog, " 25.00\t 24.50\t\t -1.50\r\n");
+  EXPECT_EQ(rig.form.m_strStatus, "COMM ERROR!!!");
+  ASSERT_EQ(rig.form.passes.size(), 1u);
+  const tecset::PassReadings& pass = rig.form.passes[0];
+  EXPECT_EQ(pass.Of("01"), 2450);
+  EXPECT_EQ(pass.Of("02"), std::nullopt);
+  EXPECT_EQ(pass.Of("06"), -150);
+  EXPECT_EQ(pass.Of("07"), std::nullopt);
+  EXPECT_EQ(pass.Of("05"), std::nullopt);
+  // A sound pass later leaves the status as it stands.
+  rig.link.faults.clear();
+  rig.form.OnTimer(1);
+  EXPECT_EQ(rig.form.m_strStatus, "COMM ERROR!!!");
+  EXPECT_FALSE(rig.form.passes[1].anyMissing());
+}
+
+}  // namespace

@@ -145,3 +145,39 @@ TEST(ServiceCommands, SendGainWritesTheSignedValueWithSamplingPaused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A service command that failed says so in the status box; one that went
+// through leaves it alone.
+TEST(ServiceCommands, AFailedWriteShowsCommError) {
+  struct Case {
+    const char* name;
+    void (tecset::ViewCore::*handler)();
+    const char* code;
+  } const cases[] = {
+      {"EEPROM WRITE ENABLE", &tecset::ViewCore::OnEepromWriteEnable, "34"},
+      {"SEND LATCH CLEAR", &tecset::ViewCore::OnSendLatchClear, "33"},
+      {"SEND SET RANGE TO FRONT PANEL", &tecset::ViewCore::OnSendSetRange, "70"},
+      {"OVER CURRENT CALIBRATE", &tecset::ViewCore::OnSendGain, "10"},
+  };
+  for (const Case& c : cases) {
+    for (tecset::Outcome outcome : {tecset::Outcome::Sound, tecset::Outcome::Failed, tecset::Outcome::NoReply}) {
+      Rig rig;
+      rig.form.m_strStatus = "before";
+      if (outcome != tecset::Outcome::Sound) rig.link.faults[c.code] = outcome;
+      (rig.form.*c.handler)();
+      EXPECT_EQ(rig.form.m_strStatus, outcome == tecset::Outcome::Sound ? "before" : "COMM ERROR!!!") << c.name;
+    }
+  }
+}
+
+TEST(ServiceCommands, AGainTheFormRefusedIsNotSent) {
+  Rig rig;
+  StartSampling(rig);
+  rig.form.readFormResult = false;  // "Please enter an integer." has been shown
+  rig.form.OnSendGain();
+  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "stop 1", "readform", "lamp 1053 on", "start 1 1000"}));
+}
+
+}  // namespace

@@ -287,3 +287,70 @@ TEST(Transfer, VerifyDefaultsVerdicts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dead line stops the operation where it died; sampling comes back and the
+// progress bar returns to 0 all the same, and only the failure shows.
+TEST(Transfer, ADeadLineStopsTheOperation) {
+  struct Case {
+    const char* name;
+    void (tecset::ViewCore::*handler)();
+    int deadAfter;
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"INITIALIZE", &tecset::ViewCore::OnInitialize, 3,
+       Concat({{"readform", "status Please Wait!!!", "repaint"}, kSuspendWhileSampling,
+               Reads({"50", "|", "51", "52", "53"}), kResumeWhileSampling, {"progress 0", "repaint", "refresh"}})},
+      {"VERIFY DEFAULTS", &tecset::ViewCore::OnVerifyDefaults, 0,
+       Concat({{"readform"}, kSuspendWhileSampling, {"status Please Wait!!!", "repaint", "read 50", "progress 0",
+                                                      "repaint", "status COMM ERROR!!!"},
+               kResumeWhileSampling, {"repaint", "refresh"}})},
+      {"DOWNLOAD DEFAULTS", &tecset::ViewCore::OnDownloadDefaults, 0,
+       {"readform", "status Please Wait!!!", "repaint", "readform", "step", "write 34=1", "repaint", "refresh",
+        "progress 0", "repaint", "refresh"}},
+      {"DOWNLOAD DEFAULTS in CALIBRATE", &tecset::ViewCore::OnDownloadDefaults, 7,
+       Concat({{"readform", "status Please Wait!!!", "repaint", "readform", "step", "write 34=1", "repaint",
+                "refresh", "step"},
+               kSuspendWhileSampling,
+               {"write 1c=2500", "write 1d=500", "write 1e=0", "write 1f=0", "write 25=100"},
+               kResumeWhileSampling, {"step"}, kSuspendWhileSampling, {"write 26=0", "write 27=0"},
+               kResumeWhileSampling, {"progress 0", "repaint", "refresh"}})},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    StartSampling(rig);
+    rig.form.m_strCoolMultiplier = "kept";
+    rig.link.deadAfter = c.deadAfter;
+    (rig.form.*c.handler)();
+    EXPECT_EQ(rig.Take(), c.expected) << c.name;
+    EXPECT_EQ(rig.form.m_strStatus, "COMM ERROR!!!") << c.name;
+    EXPECT_EQ(rig.form.progress, 0) << c.name;
+    EXPECT_EQ(rig.form.timers.size(), 1u) << c.name;
+    // DOWNLOAD DEFAULTS shows what was asked for; a read that failed changes nothing.
+    EXPECT_EQ(rig.form.m_strCoolMultiplier, std::string(c.name).rfind("DOWNLOAD", 0) == 0 ? "  1.00" : "kept")
+        << c.name;
+  }
+}
+
+TEST(Transfer, AFailedReadKeepsItsMemberAndTheOperationGoesOn) {
+  Rig rig;
+  rig.link.values = {{"50", 2500}, {"51", 500}, {"43", 1}};
+  rig.link.faults = {{"51", tecset::Outcome::Failed}};
+  rig.form.m_strPropBand = "kept";
+  rig.form.OnInitialize();
+  int reads = 0;
+  for (const std::string& event : rig.Take()) reads += event.rfind("read ", 0) == 0;
+  EXPECT_EQ(reads, 31);
+  EXPECT_EQ(rig.form.m_strFixedSetTemp, " 25.00");
+  EXPECT_EQ(rig.form.m_strPropBand, "kept");
+  EXPECT_EQ(rig.form.m_nSensorType, 1);
+  EXPECT_EQ(rig.form.m_strStatus, "COMM ERROR!!!");
+
+  // VERIFY DEFAULTS gives no mask from a board that did not answer every read.
+  rig.form.OnVerifyDefaults();
+  EXPECT_EQ(rig.form.m_strStatus, "COMM ERROR!!!");
+}
+
+}  // namespace
