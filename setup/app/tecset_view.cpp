@@ -29,7 +29,7 @@ constexpr int kTimerMinimumMs = 10;
 // After a pass that outlasted its period the next one waits this long, so
 // that a click, a key or a close request made during the pass is handled
 // first: the event loop takes input that waits before a timer not yet due.
-constexpr int kInputBeforeNextPassMs = 20;
+constexpr int kInputBeforeNextPassMs = 50;
 
 std::function<void(QPrinter&)>& printerSetup() {
   static std::function<void(QPrinter&)> setup;
