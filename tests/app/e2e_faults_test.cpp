@@ -105,12 +105,6 @@ TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, FaultsInTheWindow, ::testing::ValuesIn(faultcases::AllCases()),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                           std::string name;
-                           for (char ch : info.param.name) {
-                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                           }
-                           return name;
-                         });
+                         faultcases::TestName<::testing::TestParamInfo<FaultCase>>);
 
 }  // namespace

@@ -86,12 +86,6 @@ TEST_P(FaultsInTheCore, FramesMembersStatusAndLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, FaultsInTheCore, ::testing::ValuesIn(faultcases::AllCases()),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                           std::string name;
-                           for (char ch : info.param.name) {
-                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                           }
-                           return name;
-                         });
+                         faultcases::TestName<::testing::TestParamInfo<FaultCase>>);
 
 }  // namespace

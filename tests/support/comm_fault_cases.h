@@ -65,6 +65,16 @@ struct FaultCase {
 
 inline std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
 
+// A case's name as a test name: its letters and digits.
+template <typename ParamInfo>
+std::string TestName(const ParamInfo& info) {
+  std::string name;
+  for (char ch : info.param.name) {
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) name += ch;
+  }
+  return name;
+}
+
 // The verdict of an operation on a sound board.
 inline std::optional<std::string> SoundStatus(Operation op) {
   switch (op) {
