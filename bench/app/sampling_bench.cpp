@@ -23,14 +23,17 @@ namespace {
 
 std::string g_device;  // the simulator's device, empty when none runs
 
-// A link that has no port: every transaction fails at once.
+// A link without a port that answers every transaction at once with 0: the
+// pass makes all its reads and fills every box, so what is measured is the
+// form's own share.
 class NoPort : public tecset::ControllerLink {
  public:
   int opencom(const char*) override { return 0; }
   int closecom() override { return 0; }
   std::int32_t getcomval(const char*) override { return 0; }
   std::int32_t setint(const char*, std::int32_t v) override { return v; }
-  std::uint8_t ecode() override { return 1; }
+  std::uint8_t ecode() override { return 0; }
+  std::size_t received() override { return 12; }
 };
 
 std::string logOf(int rows) {
