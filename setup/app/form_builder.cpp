@@ -1,6 +1,5 @@
 #include "form_builder.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -10,23 +9,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QCheckBox>
-#include <QScrollBar>
-#include <QWheelEvent>
+#include <QKeyEvent>
 #include <algorithm>
 
+#include "group_navigation.h"
+
 namespace tecset {
-
-SettingList::SettingList(QWidget* parent) : QComboBox(parent) {
-  setFocusPolicy(Qt::StrongFocus);  // the wheel gives no focus either
-}
-
-void SettingList::wheelEvent(QWheelEvent* event) {
-  if (hasFocus()) {
-    QComboBox::wheelEvent(event);
-  } else {
-    event->ignore();  // the scroll area behind takes it
-  }
-}
 
 namespace {
 
@@ -38,8 +26,9 @@ int mulDiv(int value, int num, int den) {
 
 QWidget* makeList(const ControlTemplate& row, const QStringList& items, const DialogUnits& units,
                   QWidget* parent) {
-  auto* box = new SettingList(parent);
-  box->setEditable(false);
+  // The template's height is that of the closed box and the opened list
+  // together; the closed box is an edit box high.
+  auto* box = new SettingList(units.toPixels(row.x, row.y, row.w, row.h).height(), parent);
   QStringList ordered = items;
   if (row.style & style::Sorted) {
     std::stable_sort(ordered.begin(), ordered.end(), [](const QString& a, const QString& b) {
@@ -48,19 +37,16 @@ QWidget* makeList(const ControlTemplate& row, const QStringList& items, const Di
   }
   box->addItems(ordered);
   box->setCurrentIndex(-1);
-  // The template's height is that of the opened list; the closed box is an
-  // edit box high. The opened list shows what fits in the rest.
-  const int closed = units.toPixelsY(14);
-  const int open = units.toPixelsY(row.h);
-  const int itemHeight = std::max(1, box->fontMetrics().height() + 2);
-  box->setMaxVisibleItems(std::max(1, (open - closed) / itemHeight));
-  box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   return box;
 }
 
-QWidget* makeEdit(const ControlTemplate& row, QWidget* parent) {
+// A multi-line edit box has a tab stop every 32 dialog units.
+constexpr int kTabStopDu = 32;
+
+QWidget* makeEdit(const ControlTemplate& row, const DialogUnits& units, QWidget* parent) {
   if (row.style & style::LogBox) {
     auto* log = new QPlainTextEdit(parent);
+    log->setTabStopDistance(units.toPixelsX(kTabStopDu));
     log->setLineWrapMode(QPlainTextEdit::NoWrap);
     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -78,11 +64,9 @@ QWidget* makeControl(const ControlTemplate& row, const QHash<int, QStringList>& 
   const QString text = row.text ? QString::fromLatin1(row.text) : QString();
   switch (row.kind) {
     case ControlKind::Edit:
-      return makeEdit(row, parent);
+      return makeEdit(row, units, parent);
     case ControlKind::Button: {
-      auto* b = new QPushButton(text, parent);
-      b->setAutoDefault(false);
-      return b;
+      return new FormButton(text, parent);
     }
     case ControlKind::Check:
       return new QCheckBox(text, parent);
@@ -145,6 +129,19 @@ Lamp::Lamp(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
 
 void Lamp::nextCheckState() { setChecked(true); }
 
+FormButton::FormButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+  setAutoDefault(false);  // no default button on the form: Enter presses the focused one only
+}
+
+void FormButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!event->isAutoRepeat()) click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
 BuiltForm buildForm(std::span<const ControlTemplate> rows, const QHash<int, QStringList>& items,
                     QWidget* parent, const DialogUnits& units) {
   BuiltForm built;
@@ -179,6 +176,7 @@ BuiltForm buildForm(std::span<const ControlTemplate> rows, const QHash<int, QStr
   }
   // A group box only frames its controls; it stays beneath them.
   for (QWidget* g : groups) g->lower();
+  new GroupNavigation(rows, built.inTemplateOrder, built.form);
   return built;
 }
 

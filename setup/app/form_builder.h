@@ -2,7 +2,7 @@
 // pixels, the tab order of the template, the style notes, the list items.
 #pragma once
 
-#include <QComboBox>
+#include <QPushButton>
 #include <QFont>
 #include <QHash>
 #include <QRadioButton>
@@ -12,6 +12,7 @@
 #include <span>
 
 #include "form_template.h"
+#include "setting_list.h"
 
 namespace tecset {
 
@@ -45,16 +46,14 @@ class Lamp : public QRadioButton {
   void nextCheckState() override;
 };
 
-// A drop-down list that the mouse wheel changes only while the list has the
-// focus: a wheel turned to scroll the form must not pick a port or change a
-// setting that the next group write would send.
-class SettingList : public QComboBox {
+// A push button of the form: Enter on it presses it, as Space does.
+class FormButton : public QPushButton {
   Q_OBJECT
  public:
-  explicit SettingList(QWidget* parent = nullptr);
+  explicit FormButton(const QString& text, QWidget* parent = nullptr);
 
  protected:
-  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 struct BuiltForm {

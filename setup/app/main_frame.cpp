@@ -20,6 +20,7 @@ namespace tecset {
 
 namespace {
 
+constexpr int kMenuMargin = 3;  // pixels
 constexpr int kLockPaneIds[3] = {ids::kIndicatorCaps, ids::kIndicatorNum, ids::kIndicatorScrl};
 
 // The command of the accelerator table that keys stand for; 0 for none.
@@ -38,8 +39,6 @@ CMainFrame::CMainFrame(ControllerLink& link, std::unique_ptr<LockKeyProvider> lo
   setObjectName(QStringLiteral("CMainFrame"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(appIcon());
-  // The platform's default size for a new window.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableSize() * 3 / 4);
   qApp->installEventFilter(this);
 }
 
@@ -50,7 +49,28 @@ int CMainFrame::OnCreate() {
   setCentralWidget(view_);
   buildMenu();
   if (!createStatusBar()) return -1;
+  resize(wholeFormSize().boundedTo(availableSize()));
   return 0;
+}
+
+// The default size for the new window: the whole form with the menu and the
+// status bar, so that the first update's shrink-to-fit has nothing to take
+// away where the screen is large enough.
+QSize CMainFrame::wholeFormSize() const {
+  if (!view_) return size();
+  const int edge = 2 * view_->frameWidth();
+  const QSize form = view_->form().form->size();
+  const int bars = (menuWidget() ? menuWidget()->sizeHint().height() : 0) + statusBar()->sizeHint().height();
+  return {form.width() + edge, form.height() + edge + bars};
+}
+
+// The screen's area for windows, less the window's own frame where the
+// window system has given it one.
+QSize CMainFrame::availableSize() const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return wholeFormSize();
+  const QSize decoration = frameGeometry().size() - geometry().size();
+  return s->availableSize() - decoration.expandedTo(QSize(0, 0));
 }
 
 void CMainFrame::buildMenu() {
@@ -61,6 +81,9 @@ void CMainFrame::buildMenu() {
       current = QLatin1String(item.popup);
       menu = menuBar()->addMenu(current);
       menu->setSeparatorsCollapsible(false);
+      // A margin inside the popup's border, so that a separator in the first
+      // line is drawn as a line of its own, not into the border.
+      menu->setContentsMargins(0, kMenuMargin, 0, kMenuMargin);
       connect(menu, &QMenu::aboutToShow, this, [this] { setMenuOpen(true); });
       connect(menu, &QMenu::aboutToHide, this, [this] { setMenuOpen(false); });
     }

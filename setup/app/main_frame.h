@@ -30,6 +30,8 @@ class CMainFrame : public QMainWindow {
   void OnCommand(int id);
 
   CTECSETView* view() const { return view_; }
+  // The frame's size that shows the whole form, the menu and the status bar.
+  QSize wholeFormSize() const;
   // The texts of the status bar's four panes, message pane first.
   QStringList paneTexts() const;
   void updateLockPanes();
@@ -49,6 +51,7 @@ class CMainFrame : public QMainWindow {
   void buildMenu();
   bool createStatusBar();
   void setMenuOpen(bool open);
+  QSize availableSize() const;
 
   ControllerLink& link_;
   std::unique_ptr<LockKeyProvider> lockKeys_;

@@ -4,11 +4,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
 
 #include "about_box.h"
 #include "controller_link.h"
+#include "file_error.h"
 #include "main_frame.h"
+#include "profile.h"
 #include "resources.h"
 #include "tecset_doc.h"
 #include "tecset_view.h"
@@ -17,7 +18,6 @@ namespace tecset {
 
 namespace {
 
-const char kProfileRoot[] = "Local LUMO APPLICATION";
 const char kRecentSection[] = "Recent File List";
 const char kRecentEntry[] = "File%1";
 
@@ -37,6 +37,7 @@ bool CTECSETApp::InitInstance(const QStringList& arguments) {
   QCoreApplication::setOrganizationName(QString::fromLatin1(kProfileRoot));
   QCoreApplication::setApplicationName(loadString(ids::kAppName));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+  keepToolkitSettingsOff();
   LoadStdProfileSettings(kRecentFileCount);
   // The document template: one document, one frame, one view, made below.
   const CCommandLineInfo info = ParseCommandLine(arguments);
@@ -136,7 +137,7 @@ void CTECSETApp::OnFileOpen() {
 bool CTECSETApp::OpenDocumentFile(const QString& path) {
   if (!createFrame()) return false;
   if (!doc_->OnOpenDocument(path)) {
-    showFileError(tr("Failed to open document."));
+    showFileError(fileErrorMessage(FileAction::Open, path, doc_->GetFileError()));
     return false;
   }
   doc_->SetPathName(path);
@@ -162,7 +163,7 @@ void CTECSETApp::OnFileSave() {
 
 bool CTECSETApp::saveTo(const QString& path) {
   if (!doc_->OnSaveDocument(path)) {
-    showFileError(tr("Failed to save document."));
+    showFileError(fileErrorMessage(FileAction::Save, path, doc_->GetFileError()));
     return false;
   }
   doc_->SetPathName(path);
@@ -180,32 +181,43 @@ void CTECSETApp::OnAppAbout() {
   about.DoModal();
 }
 
+// The list keeps its numbered places: an entry is read into the place of
+// its number and written back under the same name, gaps and all.
 void CTECSETApp::LoadStdProfileSettings(int recentFiles) {
   maxRecent_ = recentFiles;
-  recent_.clear();
-  QSettings settings;
-  settings.beginGroup(QString::fromLatin1(kRecentSection));
-  for (int i = 1; i <= maxRecent_; ++i) {
-    const QString path = settings.value(QString::fromLatin1(kRecentEntry).arg(i)).toString();
-    if (!path.isEmpty()) recent_ << path;
-  }
+  recent_ = QStringList(maxRecent_, QString());
+  const auto settings = openProfile();
+  settings->beginGroup(QString::fromLatin1(kRecentSection));
+  for (int i = 0; i < maxRecent_; ++i) recent_[i] = settings->value(QString::fromLatin1(kRecentEntry).arg(i + 1)).toString();
 }
 
 void CTECSETApp::SaveStdProfileSettings() {
-  QSettings settings;
-  settings.remove(QString::fromLatin1(kRecentSection));
-  settings.beginGroup(QString::fromLatin1(kRecentSection));
+  const auto settings = openProfile();
+  settings->remove(QString::fromLatin1(kRecentSection));
+  settings->beginGroup(QString::fromLatin1(kRecentSection));
   for (int i = 0; i < recent_.size(); ++i) {
-    if (!recent_[i].isEmpty()) settings.setValue(QString::fromLatin1(kRecentEntry).arg(i + 1), recent_[i]);
+    if (!recent_[i].isEmpty()) settings->setValue(QString::fromLatin1(kRecentEntry).arg(i + 1), recent_[i]);
   }
-  settings.endGroup();
-  settings.sync();
+  settings->endGroup();
+  settings->sync();
 }
 
+// The file goes to place 1; the entries above its old place (or above the
+// last place, which then drops out) move down by one.
 void CTECSETApp::AddToRecentFileList(const QString& path) {
-  recent_.removeAll(path);
-  recent_.prepend(path);
-  while (recent_.size() > maxRecent_) recent_.removeLast();
+  if (maxRecent_ <= 0) return;
+  qsizetype from = recent_.indexOf(path);
+  if (from < 0) from = recent_.size() - 1;
+  for (qsizetype i = from; i > 0; --i) recent_[i] = recent_[i - 1];
+  recent_[0] = path;
+}
+
+QStringList CTECSETApp::recentFiles() const {
+  QStringList files;
+  for (const QString& f : recent_) {
+    if (!f.isEmpty()) files << f;
+  }
+  return files;
 }
 
 }  // namespace tecset

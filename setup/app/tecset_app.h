@@ -50,7 +50,8 @@ class CTECSETApp : public QObject {
   void LoadStdProfileSettings(int recentFiles);
   void SaveStdProfileSettings();
   void AddToRecentFileList(const QString& path);
-  QStringList recentFiles() const { return recent_; }
+  // The recent files, most recent first, without the empty places.
+  QStringList recentFiles() const;
 
   CMainFrame* frame() const;
   CTECSETView* view() const;
@@ -71,7 +72,7 @@ class CTECSETApp : public QObject {
   std::function<std::unique_ptr<LockKeyProvider>()> lockKeys_;
   CTECSETDoc* doc_ = nullptr;
   QPointer<CMainFrame> frame_;
-  QStringList recent_;
+  QStringList recent_;  // one place per number, empty where there is none
   int maxRecent_ = 0;
 };
 

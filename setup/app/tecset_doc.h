@@ -19,6 +19,8 @@ class CTECSETDoc : public QObject {
   bool OnOpenDocument(const QString& path);
   // Save: the file is created or emptied and closed; false when it cannot be.
   bool OnSaveDocument(const QString& path);
+  // Why the last Open or Save failed, for the file-error message.
+  QString GetFileError() const { return fileError_; }
   // Nothing is read or written in either direction.
   void Serialize() {}
 
@@ -35,6 +37,7 @@ class CTECSETDoc : public QObject {
 
   QString title_;
   QString path_;
+  QString fileError_;
 };
 
 }  // namespace tecset

@@ -1,8 +1,5 @@
 // EEPROM WRITE ENABLE, SEND LATCH CLEAR, SEND SET RANGE TO FRONT PANEL and
 // the OVER CURRENT CALIBRATE group.
-#include <chrono>
-#include <thread>
-
 #include "catalogue.h"
 #include "status_texts.h"
 #include "unlock_code.h"
@@ -37,10 +34,9 @@ void ViewCore::OnSendSetRange() {
   TransactionTally tally;
   SuspendSampling();
   WriteRaw(kSetRange.writeCode, kSetRange.firstValue, tally);
-  // Whole seconds of elapsed time: more than 2 and at most 3 seconds. The
-  // window's thread stays here and handles nothing else meanwhile.
-  const std::int64_t start = clocks_.elapsedSeconds();
-  while (clocks_.elapsedSeconds() < start + 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // More than 2 and at most 3 seconds of elapsed time. The window's thread
+  // stays here and handles nothing else meanwhile.
+  clocks_.waitUntilElapsed(SetRangePauseEnd(clocks_.elapsedNanoseconds()));
   WriteRaw(kSetRange.writeCode, kSetRange.secondValue, tally);
   ResumeSampling();
   ReportServiceWrite(tally);

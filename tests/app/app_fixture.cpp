@@ -42,8 +42,8 @@ void shortWorkload(std::uint64_t additions) { tecset::ProgramClocks().timingWork
 }  // namespace
 
 const tecset::CoreClocks& shortClocks() {
-  static const tecset::CoreClocks clocks{tecset::ProgramClocks().wallSeconds, tecset::ProgramClocks().elapsedSeconds,
-                                         &shortWorkload, 1000};
+  static const tecset::CoreClocks clocks{tecset::ProgramClocks().wallSeconds, tecset::ProgramClocks().elapsedNanoseconds,
+                                         tecset::ProgramClocks().waitUntilElapsed, &shortWorkload, 1000};
   return clocks;
 }
 

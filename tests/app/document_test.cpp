@@ -2,8 +2,12 @@
 // line, and printing one blank page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QFileDialog>
@@ -13,10 +17,13 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 #include "app_fixture.h"
 #include "main_frame.h"
+#include "profile.h"
 #include "resources.h"
 #include "tecset_app.h"
 #include "tecset_doc.h"
@@ -32,7 +39,7 @@ class NoLockKeys : public LockKeyProvider {
 class Documents : public ::testing::Test {
  protected:
   Documents() {
-    QSettings().remove("Recent File List");
+    openProfile()->remove("Recent File List");
     app.setLink(link);
     app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
   }
@@ -50,10 +57,10 @@ class Documents : public ::testing::Test {
   }
 
   static QStringList profileList() {
-    QSettings s;
-    s.beginGroup("Recent File List");
+    const auto s = openProfile();
+    s->beginGroup("Recent File List");
     QStringList list;
-    for (const QString& key : s.childKeys()) list << key + "=" + s.value(key).toString();
+    for (const QString& key : s->childKeys()) list << key + "=" + s->value(key).toString();
     return list;
   }
 
@@ -93,6 +100,7 @@ TEST_F(Documents, FiveOpensLeaveTheLastFourMostRecentFirst) {
 
 TEST_F(Documents, OpenThroughTheDialogReadsNothingAndNamesTheWindow) {
   ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   const QString path = file("board.cfg", "whatever is in it");
   auto seen = apptest::answerModals([&](QWidget* w) { apptest::chooseFile(w, path); });
   QTest::keyClick(app.frame(), Qt::Key_O, Qt::ControlModifier);
@@ -103,6 +111,13 @@ TEST_F(Documents, OpenThroughTheDialogReadsNothingAndNamesTheWindow) {
   QFile f(path);
   f.open(QIODevice::ReadOnly);
   EXPECT_EQ(f.readAll(), "whatever is in it");
+  // The file dialog has gone and kept no history of its own: the profile is
+  // all that the program leaves in the user's configuration.
+  app.ExitInstance();
+  QStringList stored;
+  QDirIterator it(config, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) stored << QDir(config).relativeFilePath(it.next());
+  EXPECT_EQ(stored, QStringList{"Local LUMO APPLICATION/KT246 REV D SETUP FOR TEC CONTROL.conf"});
 }
 
 TEST_F(Documents, OpenShowsTheMembersAgainWithoutResettingThem) {
@@ -120,14 +135,84 @@ TEST_F(Documents, OpenShowsTheMembersAgainWithoutResettingThem) {
   EXPECT_TRUE(link.calls.empty());
 }
 
-TEST_F(Documents, AFileThatCannotBeOpenedChangesNothing) {
+TEST_F(Documents, RecentFilesKeepTheirNumbers) {
+  const QString old = file("old.txt");
+  {
+    const auto profile = openProfile();
+    profile->setValue("Recent File List/File2", old);
+  }
   ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  app.ExitInstance();
+  EXPECT_EQ(profileList(), QStringList{"File2=" + old}) << "written back under its own name";
+
+  CTECSETApp again;
+  again.setLink(link);
+  again.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+  ASSERT_TRUE(again.InitInstance({"TECSET"}));
+  const QString fresh = file("fresh.txt");
+  ASSERT_TRUE(again.OpenDocumentFile(fresh));
+  again.ExitInstance();
+  EXPECT_EQ(profileList(), (QStringList{"File1=" + fresh, "File3=" + old})) << "everything moves down one";
+  again.frame()->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+// Drops the effective user to nobody while it lives, so that a root test
+// meets the permission checks that a technician meets.
+struct AsNobody {
+  AsNobody() : was(geteuid()) {
+    if (was == 0 && seteuid(65534) != 0) ADD_FAILURE() << "seteuid";
+  }
+  ~AsNobody() {
+    if (was == 0 && seteuid(0) != 0) ADD_FAILURE() << "seteuid back";
+  }
+  uid_t was;
+};
+
+TEST_F(Documents, AFileThatCannotBeOpenedIsNamedWithTheReasonAndChangesNothing) {
+  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  const QString locked = file("locked.cfg");
+  QFile::setPermissions(locked, QFileDevice::Permissions());
+  QDir(dir.path()).mkdir("folder.cfg");
+  struct Case {
+    QString path;
+    const char* reason;
+    bool asNobody;
+  } const cases[] = {
+      {dir.filePath("missing.cfg"), "The file or its folder does not exist.", false},
+      {dir.filePath("folder.cfg"), "This is a folder, not a file.", false},
+      {locked, "Permission denied.", true},
+      {"/dev/null", "This is not a file.", false},
+  };
+  for (const auto& c : cases) {
+    auto seen = apptest::answerModals(apptest::pressOk);
+    {
+      std::optional<AsNobody> nobody;
+      if (c.asNobody) nobody.emplace();
+      EXPECT_FALSE(app.OpenDocumentFile(c.path)) << c.reason;
+    }
+    ASSERT_EQ(seen->size(), 1u) << c.reason;
+    EXPECT_EQ((*seen)[0].title, "KT246 REV D SETUP FOR TEC CONTROL");
+    EXPECT_EQ((*seen)[0].icon, QMessageBox::Warning);
+    EXPECT_EQ((*seen)[0].text, "Failed to open document.\n\n" + c.path + "\n" + c.reason);
+    EXPECT_EQ(app.frame()->windowTitle(), "  TEC CONTROL SETUP PROGRAM - KT246 REVD ");
+    EXPECT_TRUE(app.recentFiles().isEmpty());
+  }
+}
+
+TEST_F(Documents, AFileThatCannotBeSavedIsNamedWithTheReason) {
+  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  const QString path = file("board.cfg", "kept");
+  ASSERT_TRUE(app.OpenDocumentFile(path));
+  QFile::setPermissions(path, QFileDevice::ReadOwner);
   auto seen = apptest::answerModals(apptest::pressOk);
-  EXPECT_FALSE(app.OpenDocumentFile(dir.filePath("missing")));
+  {
+    AsNobody nobody;
+    app.frame()->OnCommand(ids::kFileSave);  // the document has its file: no dialog
+  }
   ASSERT_EQ(seen->size(), 1u);
-  EXPECT_EQ((*seen)[0].title, "KT246 REV D SETUP FOR TEC CONTROL");
-  EXPECT_EQ(app.frame()->windowTitle(), "  TEC CONTROL SETUP PROGRAM - KT246 REVD ");
-  EXPECT_TRUE(app.recentFiles().isEmpty());
+  EXPECT_EQ((*seen)[0].text, "Failed to save document.\n\n" + path + "\nPermission denied.");
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(QFileInfo(path).size(), 4) << "nothing emptied";
 }
 
 TEST_F(Documents, SaveAsksForANameThenEmptiesTheFileWritingNothing) {

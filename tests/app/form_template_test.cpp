@@ -12,7 +12,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include "app_fixture.h"
 #include "catalogue.h"
@@ -176,6 +179,103 @@ TEST(FormInWindow, TabKeyGoesRoundTheControlsOnlyStartingAtTheFirst) {
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), stops.last()) << "Shift+Tab from the first goes to the last";
+}
+
+TEST(FormInWindow, ArrowKeysMoveWithinTheGroupThatALabelStarts) {
+  apptest::CallLog link;
+  apptest::Window window(link);
+  window.frame->activateWindow();
+  ASSERT_TRUE(apptest::waitFor([&] { return window.frame->isActiveWindow(); }, 1000));
+  struct Case {
+    int from;
+    Qt::Key key;
+    int to;
+  } const cases[] = {
+      {1001, Qt::Key_Down, 1000},   // INITIALIZE is the last of the first group: round to its start
+      {1001, Qt::Key_Up, 1000},
+      {1003, Qt::Key_Down, 1007},   // TUNING's Send Box Values, then the CALIBRATE boxes of its group
+      {1003, Qt::Key_Up, 1009},     // wraps to the group's end
+      {1011, Qt::Key_Right, 1016},
+      {1011, Qt::Key_Left, 1017},
+      {1040, Qt::Key_Down, 1035},   // a check box, then the buttons after it
+      {1035, Qt::Key_Right, 1033},
+      {1040, Qt::Key_Up, 1026},     // the seconds box, with no label of its own
+      {1064, Qt::Key_Down, 1062},   // the disabled Send Box Values of OVER CURRENT CALIBRATE is passed over
+      {1058, Qt::Key_Up, 1063},     // ... and so is the disabled GAIN box
+  };
+  for (const auto& c : cases) {
+    window.view->control(c.from)->setFocus();
+    ASSERT_TRUE(apptest::waitFor([&] { return window.view->control(c.from)->hasFocus(); }, 1000)) << c.from;
+    QTest::keyClick(window.view->control(c.from), c.key);
+    EXPECT_EQ(QApplication::focusWidget(), window.view->control(c.to))
+        << c.from << " key " << QKeySequence(c.key).toString().toStdString() << " gave "
+        << QApplication::focusWidget()->objectName().toStdString();
+  }
+  // An edit box keeps its arrow keys for the caret.
+  auto* edit = ctl<QLineEdit>(*window.view, 1007);
+  edit->setText("12");
+  edit->setFocus();
+  edit->setCursorPosition(2);
+  QTest::keyClick(edit, Qt::Key_Left);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->cursorPosition(), 1);
+}
+
+TEST_F(FormTemplate, OpenedListsDropBelowTheirBoxToTheTemplatesHeight) {
+  view->show();
+  ASSERT_TRUE(apptest::waitFor([&] { return view->isVisible(); }));
+  for (const auto& row : formTemplate()) {
+    if (row.kind != ControlKind::List) continue;
+    auto* list = ctl<QComboBox>(*view, row.id);
+    list->showPopup();
+    QWidget* popup = list->view()->window();
+    ASSERT_TRUE(apptest::waitFor([&] { return popup->isVisible(); }, 1000)) << row.id;
+    const QRect box(list->mapToGlobal(QPoint(0, 0)), list->size());
+    const QRect opened = popup->geometry();
+    EXPECT_EQ(opened.top(), box.bottom() + 1) << row.id << ": below the closed box, not over it";
+    EXPECT_EQ(opened.left(), box.left()) << row.id;
+    EXPECT_EQ(box.height() + opened.height(), kFormUnits.toPixels(row.x, row.y, row.w, row.h).height()) << row.id;
+    EXPECT_GE(opened.width(), box.width()) << row.id;
+    for (int i = 0; i < list->count(); ++i) {
+      EXPECT_LE(list->view()->sizeHintForIndex(list->model()->index(i, 0)).width(),
+                list->view()->viewport()->width())
+          << row.id << ": item " << list->itemText(i).toStdString() << " is shown whole";
+    }
+    QScrollBar* bar = list->view()->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible()) << row.id;
+    const bool allFit = list->count() * list->view()->sizeHintForRow(0) <= list->view()->viewport()->height();
+    EXPECT_EQ(bar->isEnabled(), !allFit) << row.id << ": the scroll bar is disabled while every item fits";
+    list->hidePopup();
+    ASSERT_TRUE(apptest::waitFor([&] { return !popup->isVisible(); }, 1000)) << row.id;
+  }
+  // The port list shows a few of its 255 ports and scrolls; a two-item list shows both.
+  EXPECT_TRUE(ctl<QComboBox>(*view, 1025)->view()->verticalScrollBar()->isEnabled());
+  EXPECT_FALSE(ctl<QComboBox>(*view, 1019)->view()->verticalScrollBar()->isEnabled());
+}
+
+TEST_F(FormTemplate, TheLogBoxShowsFourColumnsWithinItsWidth) {
+  view->show();
+  ASSERT_TRUE(apptest::waitFor([&] { return view->isVisible(); }));
+  view->m_strLog = "SET\tTEMP1\tPOWER\tTEMP2\r\n";
+  for (int i = 0; i < 4; ++i) view->m_strLog += " 25.00\t 24.87\t-100.0\t-123.45\r\n";
+  view->RefreshForm();
+  auto* log = ctl<QPlainTextEdit>(*view, 1049);
+  QApplication::processEvents();
+  EXPECT_EQ(log->tabStopDistance(), kFormUnits.toPixelsX(32)) << "a tab stop every 32 dialog units";
+  QTextCursor row(log->document()->lastBlock().previous());  // the fourth data row
+  row.movePosition(QTextCursor::EndOfBlock);
+  const QRect end = log->cursorRect(row);
+  EXPECT_GT(end.left(), 0);
+  EXPECT_LE(end.right(), log->viewport()->width()) << "TEMP2 is seen without scrolling sideways";
+  EXPECT_EQ(log->horizontalScrollBar()->value(), 0);
+  // And it is drawn there: dark text pixels in the fourth column of that row.
+  const QImage shown = log->viewport()->grab().toImage();
+  const int fourth = 3 * kFormUnits.toPixelsX(32) + 4;
+  int dark = 0;
+  for (int y = end.top(); y <= end.bottom() && y < shown.height(); ++y) {
+    for (int x = fourth; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(dark, 10);
 }
 
 TEST_F(FormTemplate, StartUpStateOfEveryControl) {

@@ -3,6 +3,7 @@
 // keeps running inside modal loops.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "about_box.h"
 #include "app_fixture.h"
@@ -51,6 +53,23 @@ TEST_F(Routing, EveryClickReachesItsHandler) {
     EXPECT_EQ(link.calls.front(), c.firstCall) << c.id;
     EXPECT_EQ(static_cast<int>(link.calls.size()), c.calls) << c.id;
   }
+}
+
+TEST_F(Routing, EnterOnAFocusedButtonPressesItAsSpaceDoes) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } const keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier}};
+  for (const auto& k : keys) {
+    link.calls.clear();
+    view.control(1035)->setFocus();  // SEND LATCH CLEAR
+    QTest::keyClick(view.control(1035), k.key, k.modifiers);
+    EXPECT_EQ(link.calls, std::vector<std::string>{"write 33=1"}) << QKeySequence(k.key).toString().toStdString();
+  }
+  link.calls.clear();
+  view.control(1040)->setFocus();  // Enter is no click of a check box
+  QTest::keyClick(view.control(1040), Qt::Key_Return);
+  EXPECT_TRUE(link.calls.empty());
 }
 
 TEST_F(Routing, EnableCalibrationThenSendGain) {
@@ -157,6 +176,50 @@ TEST_F(Routing, ChoosingAPortPaintsTheOpenResultThenTheTest) {
         << "painted: " << spy.painted.join('|').toStdString();
     EXPECT_NE(ctl<QLineEdit>(view, 1026)->text(), "99");
   }
+}
+
+// The port's timing test keeps the window's thread; the form under the
+// opened list is painted again when the list closes, before the port is
+// touched, so no remains of the list stay over the status box meanwhile.
+TEST_F(Routing, ChoosingInTheOpenedPortListRepaintsTheFormUnderItFirst) {
+  auto* ports = ctl<QComboBox>(view, 1025);
+  QWidget* popup = nullptr;
+  std::vector<std::string> seen;
+  struct Watch : QObject {
+    std::vector<std::string>* seen;
+    QWidget* popup = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o->objectName() == "ctl1001") seen->push_back("paint INITIALIZE");
+      if (e->type() == QEvent::Hide && o == popup) seen->push_back("list closed");
+      return false;
+    }
+  } watch;
+  watch.seen = &seen;
+  view.control(1001)->installEventFilter(&watch);
+  link.onCall = [&](const std::string& call) { seen.push_back(call); };
+
+  ports->showPopup();
+  popup = ports->view()->window();
+  watch.popup = popup;
+  popup->installEventFilter(&watch);
+  ASSERT_TRUE(apptest::waitFor([&] { return popup->isVisible(); }, 1000));
+  ASSERT_TRUE(QRect(popup->geometry()).intersects(QRect(view.control(1001)->mapToGlobal(QPoint(0, 0)),
+                                                        view.control(1001)->size())))
+      << "the opened list lies over INITIALIZE";
+  QAbstractItemView* items = ports->view();
+  seen.clear();
+  QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(2, 0)).center());
+  const auto closed = std::find(seen.begin(), seen.end(), "list closed");
+  const auto painted = std::find(seen.begin(), seen.end(), "paint INITIALIZE");
+  const auto portClosed = std::find(seen.begin(), seen.end(), "close");
+  ASSERT_NE(closed, seen.end());
+  ASSERT_NE(portClosed, seen.end()) << "the choice reached OnSelchangeComPort";
+  std::string order;
+  for (const auto& s : seen) order += s + "; ";
+  EXPECT_TRUE(closed < painted && painted < portClosed) << "list closed, form repainted, then the port: " << order;
+  EXPECT_EQ(link.count("open COM3"), 1);
+  view.control(1001)->removeEventFilter(&watch);
+  popup->removeEventFilter(&watch);
 }
 
 TEST_F(Routing, SamplingTimerRunsPassesAlsoInsideAModalBox) {

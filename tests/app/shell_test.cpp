@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTest>
 
@@ -74,8 +76,20 @@ TEST_F(Shell, MenuWithItsVisibleLeadingSeparator) {
   EXPECT_FALSE(file->separatorsCollapsible());
   file->popup(frame->mapToGlobal(QPoint(0, 0)));
   apptest::waitFor([&] { return file->isVisible(); }, 1000);
-  EXPECT_GT(file->actionGeometry(file->actions()[0]).height(), 0) << "the separator shows";
-  EXPECT_LT(file->actionGeometry(file->actions()[0]).top(), file->actionGeometry(file->actions()[1]).top());
+  const QRect separator = file->actionGeometry(file->actions()[0]);
+  const QRect exit = file->actionGeometry(file->actions()[1]);
+  EXPECT_GT(separator.height(), 0) << "the separator shows";
+  EXPECT_LT(separator.top(), exit.top());
+  // Drawn as a line of its own between the popup's border and Exit: below
+  // the border's row, a row darker than the menu's ground above Exit.
+  const QImage shown = file->grab().toImage();
+  const int x = shown.width() / 2;
+  const int ground = qGray(shown.pixel(x, exit.top() - 1));
+  int lines = 0;
+  for (int y = 1; y < exit.top() - 1; ++y) lines += qGray(shown.pixel(x, y)) < ground - 16;
+  EXPECT_GE(lines, 1) << "a separator line between the border and Exit";
+  EXPECT_GE(separator.top(), file->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, file))
+      << "not under the border";
   file->hide();
   EXPECT_EQ(menu(1)->actions()[0]->text(), "&About KT246...");
 }
@@ -202,6 +216,26 @@ TEST_F(Shell, ClosingClosesThePortFirstAlsoWhileSampling) {
   EXPECT_EQ(link.calls.size(), atClose) << "no pass after the port closed";
   apptest::waitFor([&] { return guard.isNull(); }, 1000);
   EXPECT_TRUE(guard.isNull()) << "the window is destroyed";
+}
+
+TEST(ShellAlone, TheFrameStartsAtTheSizeThatShowsTheWholeForm) {
+  apptest::CallLog link;
+  apptest::Window window(link, false);
+  const QSize whole = window.frame->wholeFormSize();
+  EXPECT_EQ(window.frame->size(), whole.boundedTo(window.frame->screen()->availableSize()))
+      << "the whole form where the screen allows, the screen's area where it does not";
+  // At that size the form and the status bar show whole and the first
+  // update has nothing to take away.
+  window.frame->resize(whole);
+  window.frame->show();
+  ASSERT_TRUE(apptest::waitFor([&] { return window.frame->isVisible(); }));
+  window.view->OnInitialUpdate();
+  QApplication::processEvents();
+  EXPECT_EQ(window.frame->size(), whole);
+  EXPECT_EQ(window.view->viewport()->size(), window.view->form().form->size());
+  EXPECT_FALSE(window.view->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(window.view->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(window.frame->statusBar()->isVisible());
 }
 
 TEST(ShellAlone, FirstUpdateShrinksTheFrameToTheFormAndNeverGrowsIt) {

@@ -2,6 +2,7 @@
 // sees the form services and the transactions in the order they happened.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -137,13 +138,13 @@ class RecordingForm : public tecset::ViewCore {
 };
 
 // Clocks for tests: the wall clock returns the scripted readings in turn,
-// the elapsed clock advances one second per reading, and the workload only
-// counts its additions.
+// the elapsed clock stands still except that a wait moves it to the reading
+// waited for, and the workload only counts its additions.
 struct FakeClocks {
   static inline std::vector<std::int64_t> wallReadings;
   static inline std::size_t wallIndex = 0;
-  static inline std::int64_t elapsed = 0;
-  static inline Journal* journal = nullptr;  // where "wall", "elapsed" and "workload N" go
+  static inline std::int64_t elapsed = 0;  // nanoseconds
+  static inline Journal* journal = nullptr;  // where "wall", "elapsed", "wait N" and "workload N" go
 
   static void Note(const std::string& event) {
     if (journal) journal->push_back(event);
@@ -154,16 +155,20 @@ struct FakeClocks {
   }
   static std::int64_t Elapsed() {
     Note("elapsed");
-    return elapsed++;
+    return elapsed;
+  }
+  static void WaitUntil(std::int64_t nanoseconds) {
+    Note("wait " + std::to_string(nanoseconds));
+    elapsed = std::max(elapsed, nanoseconds);
   }
   static void Workload(std::uint64_t additions) { Note("workload " + std::to_string(additions)); }
 
   static tecset::CoreClocks Make(std::vector<std::int64_t> wall = {100, 100}) {
     wallReadings = std::move(wall);
     wallIndex = 0;
-    elapsed = 1000;
+    elapsed = 1000 * tecset::kNanosecondsPerSecond;
     journal = nullptr;
-    return {Wall, Elapsed, Workload, 1000};
+    return {Wall, Elapsed, WaitUntil, Workload, 1000};
   }
 };
 

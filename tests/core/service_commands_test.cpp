@@ -2,7 +2,6 @@
 // the OVER CURRENT CALIBRATE group.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -38,42 +37,49 @@ TEST(ServiceCommands, LatchClearIsOneWriteAndNothingElse) {
   EXPECT_TRUE(rig.form.lamps[1053]);
 }
 
-TEST(ServiceCommands, SetRangeWaitsThreeWholeSecondsWithSamplingPaused) {
+TEST(ServiceCommands, SetRangeWaitsWithSamplingPaused) {
   Rig rig;
   rig.RecordClocks();
   StartSampling(rig);
   rig.form.m_dSampleTime = 4.0;  // last read from the form: used at the resume
+  FakeClocks::elapsed = 1000'500'000'000;
   rig.form.OnSendSetRange();
-  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "stop 1", "write 70=4", "elapsed", "elapsed", "elapsed",
-                                 "elapsed", "write 70=6", "lamp 1053 on", "start 1 4000"}));
+  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "stop 1", "write 70=4", "elapsed", "wait 1003000000000",
+                                 "write 70=6", "lamp 1053 on", "start 1 4000"}));
 }
 
-// Over the real elapsed-time clock: the second write begins more than 2 and
-// at most 3 seconds after the first has finished.
-TEST(ServiceCommands, SetRangePauseOnTheElapsedClock) {
-  using Clock = std::chrono::steady_clock;
-  struct TimedLink : coretest::RecordingLink {
-    using RecordingLink::RecordingLink;
-    std::vector<Clock::time_point> done;
-    std::int32_t setint(const char* code, std::int32_t value) override {
-      const std::int32_t r = RecordingLink::setint(code, value);
-      done.push_back(Clock::now());
-      return r;
-    }
+// The clock read in whole seconds shows 3 more than at the start: more than
+// 2 and at most 3 seconds, wherever in its second the pause begins.
+TEST(ServiceCommands, SetRangePauseIsMoreThanTwoAndAtMostThreeSeconds) {
+  constexpr std::int64_t s = tecset::kNanosecondsPerSecond;
+  struct Case {
+    std::int64_t start;
+    std::int64_t end;
+  } const cases[] = {
+      {1000 * s, 1003 * s - 1'000'000},      // on the second: 1 ms short of 3 s, for a late wake-up
+      {1000 * s + 1, 1003 * s - 999'999},
+      {1000 * s + 999'000, 1003 * s - 1000},
+      {1000 * s + 1'000'000, 1003 * s},      // from here on the whole-second instant
+      {1000 * s + s / 2, 1003 * s},
+      {1000 * s + s - 1, 1003 * s},          // just over 2 s
+      {0, 3 * s - 1'000'000},
   };
-  Journal journal;
-  TimedLink link(journal);
-  tecset::CoreClocks clocks = tecset::ProgramClocks();
-  clocks.timingWorkload = FakeClocks::Workload;
-  coretest::RecordingForm form(journal, link, clocks);
-  const Clock::time_point before = Clock::now();
-  form.OnSendSetRange();
-  ASSERT_EQ(link.done.size(), 2u);
-  // The second write's own time is negligible against the pause.
-  const auto pause = link.done[1] - link.done[0];
-  EXPECT_GT(pause, std::chrono::seconds(2));
-  EXPECT_LE(pause, std::chrono::milliseconds(3050));
-  EXPECT_LE(Clock::now() - before, std::chrono::milliseconds(3100));
+  for (const Case& c : cases) {
+    const std::int64_t end = tecset::SetRangePauseEnd(c.start);
+    EXPECT_EQ(end, c.end) << c.start;
+    EXPECT_GT(end - c.start, 2 * s) << c.start;
+    EXPECT_LE(end - c.start, 3 * s) << c.start;
+  }
+}
+
+// The program's clocks wait to the deadline itself, not a poll's step past it.
+TEST(ServiceCommands, TheElapsedClockWaitsToTheDeadline) {
+  const tecset::CoreClocks& clocks = tecset::ProgramClocks();
+  const std::int64_t deadline = clocks.elapsedNanoseconds() + 20'000'000;
+  clocks.waitUntilElapsed(deadline);
+  const std::int64_t woke = clocks.elapsedNanoseconds();
+  EXPECT_GE(woke, deadline);
+  EXPECT_LT(woke - deadline, 200'000'000) << "generous: a loaded machine wakes late";
 }
 
 class UnlockCode : public ::testing::Test {
@@ -103,6 +109,8 @@ TEST_F(UnlockCode, OnlyTheExactCodeUnlocks) {
       {nullptr, " lumo", false},  {nullptr, "lumo ", false},  {nullptr, "", false},
       {nullptr, "lum", false},    {nullptr, "lumos", false},  {"S3cret x", "S3cret x", true},
       {"S3cret x", "lumo", false}, {"S3cret x", "S3cret", false},
+      // An empty setting is no setting: the shipped code holds.
+      {"", "", false},            {"", "lumo", true},
   };
   for (const Case& c : cases) {
     if (c.setting) {
