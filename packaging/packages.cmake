@@ -48,6 +48,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/triggers
                                                ${CMAKE_CURRENT_SOURCE_DIR}/debian/symbols)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/debian/without-ldconfig-calls.cmake)
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
 "setup program, tools and library for the KT246 rev D TEC controller
 The KT246 rev D thermoelectric (TEC) temperature controller board hangs on
