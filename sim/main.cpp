@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (options->version) {
+    std::printf("kt246-sim %s\n", KT246_VERSION);
+    return 0;
+  }
   if (options->link.size() > kLongestLibraryName) {
     std::fprintf(stderr, "kt246-sim: warning: %s is longer than %zu characters; the library cannot open it by name\n",
                  options->link.c_str(), kLongestLibraryName);

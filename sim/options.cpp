@@ -38,6 +38,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--pace") {
       options.pace = true;
     } else if (arg == "--log") {
@@ -74,7 +76,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
-  if (options.link.empty() && !options.help) {
+  if (options.link.empty() && !options.help && !options.version) {
     error = "LINK is missing";
     return std::nullopt;
   }

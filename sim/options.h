@@ -23,6 +23,7 @@ struct Options {
   Fault fault;
   int faultAfter = 0;
   bool help = false;  // print the usage and stop
+  bool version = false;  // print the version and stop
 };
 
 inline constexpr const char* kUsage =
@@ -33,6 +34,7 @@ inline constexpr const char* kUsage =
     "  --set CODE=VALUE  preset what read code CODE returns (decimal or 0x-hex, signed 32-bit)\n"
     "  --fault MODE      silent | short:N | xmarker | garbage | stale:N | delay:MS | vanish\n"
     "  --fault-after N   answer the first N frames normally, then apply the fault\n"
+    "  --version         print the version and stop\n"
     "Every frame gets one 12-character reply: a read its register's value, a write the value\n"
     "written, a frame with a bad checksum the X marker, any other frame the value 0.\n";
 

@@ -7,12 +7,7 @@ namespace tecset {
 
 // A thermoelectric module between a hot (red) and a cold (blue) plate, with
 // a thermometer in front; drawn in colours of the 16-colour palette.
-QImage appIconImage(int size) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.scale(size / 32.0, size / 32.0);
+void paintAppIcon(QPainter& p) {
   p.setPen(Qt::black);
   p.setBrush(QColor(255, 0, 0));  // hot plate
   p.drawRect(3, 4, 26, 5);
@@ -25,6 +20,15 @@ QImage appIconImage(int size) {
   p.setBrush(QColor(255, 0, 0));
   p.drawEllipse(19, 21, 9, 9);
   p.drawRect(22, 12, 3, 11);
+}
+
+QImage appIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.scale(size / 32.0, size / 32.0);
+  paintAppIcon(p);
   return image;
 }
 

@@ -4,8 +4,13 @@
 #include <QIcon>
 #include <QImage>
 
+class QPainter;
+
 namespace tecset {
 
+// Draws the icon on a 32 x 32 grid; the caller scales the painter to its size.
+// The hicolor icons and the scalable icon that are installed are drawn by it too.
+void paintAppIcon(QPainter& p);
 QImage appIconImage(int size);
 QIcon appIcon();
 
