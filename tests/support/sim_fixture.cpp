@@ -46,12 +46,12 @@ bool waitForReady(int output, const std::string& expected) {
 
 }  // namespace
 
-Simulator::Simulator(std::vector<std::string> extraArgs) {
+Simulator::Simulator(std::vector<std::string> extraArgs, std::string link) {
   char folder[] = "/tmp/kt246-XXXXXX";
   errno = 0;
   if (::mkdtemp(folder) == nullptr) throw failure("cannot make a temporary folder");
   folder_ = folder;
-  devicePath_ = folder_ + "/tty";
+  devicePath_ = link.empty() ? folder_ + "/tty" : link;
   logPath_ = folder_ + "/frames.log";
 
   std::vector<std::string> args = {KT246_SIM_PATH, "--log", logPath_};
@@ -128,6 +128,12 @@ void Simulator::reap(int options) {
 bool Simulator::running() {
   reap(WNOHANG);
   return pid_ >= 0;
+}
+
+void Simulator::kill() {
+  if (!running()) return;
+  ::kill(pid_, SIGKILL);
+  reap(0);
 }
 
 void Simulator::stop() {

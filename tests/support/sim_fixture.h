@@ -13,8 +13,9 @@ namespace kt246test {
 class Simulator {
  public:
   // Starts kt246-sim with extraArgs and waits (at most 5 s) until its link
-  // exists; throws std::runtime_error when it does not come up.
-  explicit Simulator(std::vector<std::string> extraArgs = {});
+  // exists; throws std::runtime_error when it does not come up. The link is
+  // made in the simulator's own folder unless one is given.
+  explicit Simulator(std::vector<std::string> extraArgs = {}, std::string link = {});
   ~Simulator();
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
@@ -27,8 +28,11 @@ class Simulator {
   std::vector<std::string> frames() const;
   // Sends SIGTERM and waits for the simulator to end; does nothing once it has.
   void stop();
+  // Ends the simulator with SIGKILL, as a crash would: its link stays behind.
+  void kill();
   // True while the simulator process is alive.
   bool running();
+  pid_t pid() const { return pid_; }
 
  private:
   void reap(int options);
