@@ -77,7 +77,7 @@ class Documents : public ::testing::Test {
 };
 
 TEST_F(Documents, FiveOpensLeaveTheLastFourMostRecentFirst) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   QStringList paths;
   for (int i = 1; i <= 5; ++i) {
     paths << file(QStringLiteral("f%1.txt").arg(i));
@@ -92,7 +92,7 @@ TEST_F(Documents, FiveOpensLeaveTheLastFourMostRecentFirst) {
 }
 
 TEST_F(Documents, OpenThroughTheDialogReadsNothingAndNamesTheWindow) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString path = file("board.cfg", "whatever is in it");
   auto seen = apptest::answerModals([&](QWidget* w) { apptest::chooseFile(w, path); });
   QTest::keyClick(app.frame(), Qt::Key_O, Qt::ControlModifier);
@@ -106,7 +106,7 @@ TEST_F(Documents, OpenThroughTheDialogReadsNothingAndNamesTheWindow) {
 }
 
 TEST_F(Documents, OpenShowsTheMembersAgainWithoutResettingThem) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   CTECSETView* view = app.view();
   view->m_strPropBand = " 10.00";
   view->m_nUnits = 1;
@@ -121,7 +121,7 @@ TEST_F(Documents, OpenShowsTheMembersAgainWithoutResettingThem) {
 }
 
 TEST_F(Documents, AFileThatCannotBeOpenedChangesNothing) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   auto seen = apptest::answerModals(apptest::pressOk);
   EXPECT_FALSE(app.OpenDocumentFile(dir.filePath("missing")));
   ASSERT_EQ(seen->size(), 1u);
@@ -131,7 +131,7 @@ TEST_F(Documents, AFileThatCannotBeOpenedChangesNothing) {
 }
 
 TEST_F(Documents, SaveAsksForANameThenEmptiesTheFileWritingNothing) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString path = file("saved.txt", "old content");
   auto seen = apptest::answerModals(
       [&](QWidget* w) {
@@ -158,7 +158,7 @@ TEST_F(Documents, SaveAsksForANameThenEmptiesTheFileWritingNothing) {
 
 TEST_F(Documents, AFileNameOnTheCommandLineOpensIt) {
   const QString path = file("start.txt");
-  ASSERT_TRUE(app.InitInstance({"TECSET", path}));
+  ASSERT_TRUE(app.InitInstance({"tecset", path}));
   EXPECT_EQ(app.frame()->windowTitle(), "start.txt - KT246 REVD ");
   EXPECT_EQ(app.recentFiles(), QStringList{path});
 }
@@ -169,12 +169,12 @@ TEST_F(Documents, CommandLineParsing) {
     CCommandLineInfo::Command command;
     QString file;
   } cases[] = {
-      {{"TECSET"}, CCommandLineInfo::FileNew, ""},
-      {{"TECSET", "/tmp/a.txt"}, CCommandLineInfo::FileOpen, "/tmp/a.txt"},
-      {{"TECSET", "/p", "/tmp/a.txt"}, CCommandLineInfo::FilePrint, "/tmp/a.txt"},
-      {{"TECSET", "-p", "a.txt"}, CCommandLineInfo::FilePrint, "a.txt"},
-      {{"TECSET", "/P", "a.txt"}, CCommandLineInfo::FilePrint, "a.txt"},
-      {{"TECSET", "-x", "a.txt", "b.txt"}, CCommandLineInfo::FileOpen, "a.txt"},
+      {{"tecset"}, CCommandLineInfo::FileNew, ""},
+      {{"tecset", "/tmp/a.txt"}, CCommandLineInfo::FileOpen, "/tmp/a.txt"},
+      {{"tecset", "/p", "/tmp/a.txt"}, CCommandLineInfo::FilePrint, "/tmp/a.txt"},
+      {{"tecset", "-p", "a.txt"}, CCommandLineInfo::FilePrint, "a.txt"},
+      {{"tecset", "/P", "a.txt"}, CCommandLineInfo::FilePrint, "a.txt"},
+      {{"tecset", "-x", "a.txt", "b.txt"}, CCommandLineInfo::FileOpen, "a.txt"},
   };
   for (const auto& c : cases) {
     const CCommandLineInfo info = CTECSETApp::ParseCommandLine(c.args);
@@ -184,7 +184,7 @@ TEST_F(Documents, CommandLineParsing) {
 }
 
 TEST_F(Documents, CtrlPPrintsOneBlankPageAfterTheDialog) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString pdf = dir.filePath("out.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
@@ -195,7 +195,7 @@ TEST_F(Documents, CtrlPPrintsOneBlankPageAfterTheDialog) {
 }
 
 TEST_F(Documents, CancellingThePrintDialogPrintsNothing) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString pdf = dir.filePath("none.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
@@ -209,7 +209,7 @@ TEST_F(Documents, PrintSwitchPrintsWithoutDialogAndEnds) {
   const QString pdf = dir.filePath("direct.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }, 1, 500);
-  EXPECT_FALSE(app.InitInstance({"TECSET", "/p", path}));
+  EXPECT_FALSE(app.InitInstance({"tecset", "/p", path}));
   EXPECT_TRUE(seen->empty()) << "no dialog";
   EXPECT_EQ(pages(pdf), 1);
   EXPECT_FALSE(app.frame() && app.frame()->isVisible());
