@@ -16,6 +16,9 @@ constexpr int kIncomplete = 1;
 constexpr int kNoValue = 2;
 constexpr int kXMarker = 4;
 
+// Ctrl-C, kill, a closed terminal, and a reader that went away (watch | head).
+constexpr int kClosingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 // closecom does no more than drop RTS, clear the exclusive flag and close the
 // descriptor, all of them system calls that are safe in a handler; the
 // program never returns to the transaction it interrupts. The signal then
@@ -32,8 +35,8 @@ void closePortOnSignals() {
   struct sigaction action {};
   action.sa_handler = closeThenEnd;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (const int signal : kClosingSignals) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kClosingSignals) sigaction(signal, &action, nullptr);
 }
 
 bool openPort(const std::string& port) {

@@ -7,8 +7,8 @@
 
 namespace kt246tool {
 
-// From here on, SIGINT, SIGTERM and SIGHUP close the port before they end the
-// program, so no port is left held behind it.
+// From here on, SIGINT, SIGTERM, SIGHUP and SIGPIPE close the port before
+// they end the program, so no port is left held behind it.
 void closePortOnSignals();
 
 // Opens the port; false after saying on standard error why it does not open.
