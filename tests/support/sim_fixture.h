@@ -27,6 +27,7 @@ class Simulator {
   // above 126 appear as \xHH.
   std::vector<std::string> frames() const;
   // Sends SIGTERM and waits for the simulator to end; does nothing once it has.
+  // The test fails when the simulator does not end with status 0.
   void stop();
   // Ends the simulator with SIGKILL, as a crash would: its link stays behind.
   void kill();
@@ -36,10 +37,15 @@ class Simulator {
 
  private:
   void reap(int options);
+  void judgeEnd();
+  std::string errors() const;  // what the simulator wrote to its standard error
 
   std::string folder_;
   std::string devicePath_;
   std::string logPath_;
+  std::string errorsPath_;
+  int endStatus_ = 0;
+  bool judgeEnd_ = true;
   pid_t pid_ = -1;
   int output_ = -1;  // the simulator's stdout
 };

@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,6 +37,31 @@ std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+// "2025-03-01T14:05:09.250+01:00": local time with milliseconds and offset.
+bool isIsoTime(const std::string& text) {
+  const std::string shape = "dddd-dd-ddTdd:dd:dd.ddd+dd:dd";
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool fits = shape[i] == 'd'   ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                      : shape[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                        : text[i] == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
+// The columns of a line of the list: separated by two spaces or more.
+std::vector<std::string> columnsOf(const std::string& line) {
+  std::vector<std::string> columns;
+  std::size_t at = line.find_first_not_of(' ');
+  while (at != std::string::npos) {
+    const std::size_t gap = line.find("  ", at);
+    columns.push_back(line.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
+    at = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+  }
+  return columns;
 }
 
 // One command after another against one board, each with its exit status and
@@ -211,8 +237,9 @@ TEST(Kt246Tool, WatchAsTextAndCsv) {
   const std::vector<std::string> lines = linesOf(run.out);
   ASSERT_EQ(lines.size(), 2u) << run.out;
   EXPECT_EQ(lines[0], "time,temp,set-temp,output");
-  const std::regex row(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d,22\.00,25\.00,100\.0)");
-  EXPECT_TRUE(std::regex_match(lines[1], row)) << lines[1];
+  const std::size_t comma = lines[1].find(',');
+  EXPECT_TRUE(isIsoTime(lines[1].substr(0, comma))) << lines[1];
+  EXPECT_EQ(lines[1].substr(comma), ",22.00,25.00,100.0");
 }
 
 TEST(Kt246Tool, WatchGoesOnOverFailedReads) {
@@ -226,8 +253,10 @@ TEST(Kt246Tool, WatchGoesOnOverFailedReads) {
 
   run = tool({"watch", "-n", "1", "--timestamps"}, sim);
   EXPECT_EQ(run.exitCode, 1);
-  const std::regex row(R"(\S+  TEMP     --  SET TEMP     --  OUTPUT     --)");
-  EXPECT_TRUE(std::regex_match(linesOf(run.out).at(0), row)) << run.out;
+  const std::string row = linesOf(run.out).at(0);
+  const std::size_t gap = row.find("  ");
+  EXPECT_TRUE(isIsoTime(row.substr(0, gap))) << row;
+  EXPECT_EQ(row.substr(gap), "  TEMP     --  SET TEMP     --  OUTPUT     --");
 }
 
 // Ctrl-C or SIGTERM in the middle of a transaction: the tool closes the port,
@@ -281,25 +310,25 @@ TEST(Kt246Tool, SignalsCloseThePortFirst) {
 TEST(Kt246Tool, ListShowsTheCatalogue) {
   const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"list"});
   EXPECT_EQ(run.exitCode, 0);
-  const std::vector<std::string> lines = linesOf(run.out);
-  ASSERT_FALSE(lines.empty());
-  const std::regex header("NAME +READ +WRITE +UNITS +DEFAULT");
-  EXPECT_TRUE(std::regex_match(lines[0], header)) << lines[0];
-  const std::vector<std::string> rows = {
-      "fixed-set-temp +50 +1c +0\\.01 +25\\.00",
-      "proportional-bandwidth +51 +1d +0\\.02 +10\\.00",
-      "sensor-type +43 +2a +list +THERMISTOR 2 15K",
-      " +items: THERMISTOR 1 5K \\| THERMISTOR 2 15K \\| .* \\| THERMISTOR 7 100K",
-      "continuous +4d +35 +on/off +on",
-      "gain +60 +10 +1 +-",
-      "temp +01 +- +0\\.01 +-",
-      "output +02 +- +0\\.1 % +-",
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : linesOf(run.out)) rows.push_back(columnsOf(line));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"NAME", "READ", "WRITE", "UNITS", "DEFAULT"}));
+  const std::vector<std::vector<std::string>> expected = {
+      {"fixed-set-temp", "50", "1c", "0.01", "25.00"},
+      {"proportional-bandwidth", "51", "1d", "0.02", "10.00"},
+      {"sensor-type", "43", "2a", "list", "THERMISTOR 2 15K"},
+      {"items: THERMISTOR 1 5K | THERMISTOR 2 15K | THERMISTOR 3 10K | THERMISTOR 4 230K | THERMISTOR 5 50K | "
+       "THERMISTOR 6 | THERMISTOR 7 100K"},
+      {"continuous", "4d", "35", "on/off", "on"},
+      {"gain", "60", "10", "1", "-"},
+      {"temp", "01", "-", "0.01", "-"},
+      {"output", "02", "-", "0.1 %", "-"},
   };
-  for (const std::string& pattern : rows) {
-    bool found = false;
-    for (const std::string& line : lines) found = found || std::regex_match(line, std::regex(pattern));
-    EXPECT_TRUE(found) << pattern;
+  for (const auto& row : expected) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << ::testing::PrintToString(row);
   }
+  EXPECT_EQ(rows.size(), 1u + 37u + 10u + 1u) << "a row per register, a line of items per list, one of lamps";
 }
 
 }  // namespace
