@@ -25,8 +25,9 @@ KT246_API int closecom(void);
 KT246_API int getcomval(const char *code);
 /* Writes a register by its command code (at most 10 characters); returns the reply's value. */
 KT246_API int setint(const char *code, int value);
-/* Outcome of the last getcomval or setint: 0 sound; bit 1 reply incomplete,
- * bit 2 no value (fewer than 3 characters), bit 4 the controller's X marker. */
+/* Outcome of the last getcomval or setint: 0 when the value is sound, else
+ * the sum of 1 (reply incomplete), 2 (no value: fewer than 3 characters) and
+ * 4 (the controller's X marker). */
 KT246_API int getecode(void);
 
 #ifdef __cplusplus

@@ -85,8 +85,10 @@ DecodedReply decodereply(const char* received) {
     // The three closing characters are never examined.
     std::memcpy(text, received, length - 3);
   }
-  // A reply of exactly 4 characters has already lost its second byte.
-  reply.hasXMarker = length >= 2 && length != 4 && received[1] == 'X';
+  // The second received byte counts even behind a zero byte (the buffer is
+  // zero-filled, so it is always there); a reply of exactly 4 characters has
+  // already lost it with the closing three.
+  reply.hasXMarker = received[1] == 'X' && length != 4;
   reply.value = parsehex(text);
   return reply;
 }

@@ -40,11 +40,12 @@ bool writeframe(const char* code, std::int32_t value, FrameBuffer& frame);
 struct DecodedReply {
   std::int32_t value = 0;
   bool isShort = false;    // fewer than 3 characters arrived
-  bool hasXMarker = false; // the second received byte is "X"
+  bool hasXMarker = false; // the second received byte is "X" (not for a reply of 4)
 };
 
-// Decodes the bytes received for a reply: the text up to the first zero byte,
-// at most 12 characters, is looked at; nothing beyond it is read.
+// Decodes the bytes received for a reply, in a zero-filled buffer of at least
+// 13 bytes: the value comes from the text up to the first zero byte (at most
+// 12 characters); the X indication looks at the second byte even behind it.
 DecodedReply decodereply(const char* received);
 
 // Hex digits after one optional "*", up to "^" or the end of the text, with

@@ -27,16 +27,27 @@ std::int64_t nowMs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Waits up to timeoutMs (negative: no limit) for the events; false on time-out.
-bool waitFor(int fd, short events, std::int64_t timeoutMs, short* revents) {
+constexpr std::int64_t kNoDeadline = -1;
+
+// Waits for the events until the deadline (monotonic milliseconds, or
+// kNoDeadline); false on time-out. A signal that interrupts poll only shortens
+// the next wait: the deadline stays where it was.
+bool waitFor(int fd, short events, std::int64_t deadline, short* revents) {
   pollfd entry{fd, events, 0};
-  const int limit = timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs > INT_MAX ? INT_MAX : timeoutMs);
-  int ready;
-  do {
-    ready = ::poll(&entry, 1, limit);
-  } while (ready < 0 && errno == EINTR);
-  *revents = entry.revents;
-  return ready > 0;
+  for (;;) {
+    int limit = -1;
+    if (deadline != kNoDeadline) {
+      const std::int64_t left = deadline - nowMs();
+      if (left <= 0) return false;
+      limit = static_cast<int>(left > INT_MAX ? INT_MAX : left);
+    }
+    const int ready = ::poll(&entry, 1, limit);
+    if (ready >= 0) {
+      *revents = entry.revents;
+      return ready > 0;
+    }
+    if (errno != EINTR) return false;
+  }
 }
 
 speed_t speedFor(std::uint32_t baudRate) {
@@ -69,8 +80,10 @@ bool PlatformPort::open(const char* name) {
   const int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info{};
+  // Only a terminal is a serial port: /dev/null or /dev/urandom would open
+  // and then answer every read with nothing or with noise.
   // flock binds root as well, which TIOCEXCL does not.
-  if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;
   }
@@ -117,36 +130,30 @@ void PlatformPort::writeByte(char byte) {
     if (written == 1) return;
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno != EAGAIN) return;  // not detected here: shows up as a missing reply
-    const std::int64_t left = deadline - nowMs();
     short revents = 0;
-    if (left <= 0 || !waitFor(fd, POLLOUT, left, &revents) || (revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    if (!waitFor(fd, POLLOUT, deadline, &revents) || (revents & (POLLERR | POLLHUP | POLLNVAL))) return;
   }
 }
 
 std::size_t PlatformPort::read(char* buffer, std::size_t count) {
   const int fd = fdOf(handle_);
   const bool hasTotal = timeouts_.readTotalMultiplier != 0 || timeouts_.readTotalConstant != 0;
-  const std::int64_t start = nowMs();
   const std::int64_t totalDeadline =
-      start + static_cast<std::int64_t>(timeouts_.readTotalMultiplier) * static_cast<std::int64_t>(count) +
+      nowMs() + static_cast<std::int64_t>(timeouts_.readTotalMultiplier) * static_cast<std::int64_t>(count) +
       timeouts_.readTotalConstant;
   std::int64_t lastArrival = 0;
   std::size_t received = 0;
 
   while (received < count) {
-    const std::int64_t now = nowMs();
-    bool limited = hasTotal;
-    std::int64_t wait = totalDeadline - now;
+    std::int64_t deadline = hasTotal ? totalDeadline : kNoDeadline;
     // The interval clock runs only once the first byte has arrived.
     if (received > 0 && timeouts_.readInterval != 0) {
-      const std::int64_t intervalLeft = lastArrival + timeouts_.readInterval - now;
-      wait = limited && wait < intervalLeft ? wait : intervalLeft;
-      limited = true;
+      const std::int64_t intervalDeadline = lastArrival + timeouts_.readInterval;
+      if (deadline == kNoDeadline || intervalDeadline < deadline) deadline = intervalDeadline;
     }
-    if (limited && wait <= 0) break;
 
     short revents = 0;
-    if (!waitFor(fd, POLLIN, limited ? wait : -1, &revents)) break;
+    if (!waitFor(fd, POLLIN, deadline, &revents)) break;
     if (!(revents & POLLIN)) break;  // hung up or failed: nothing more will come
 
     const ssize_t got = ::read(fd, buffer + received, count - received);

@@ -10,6 +10,9 @@
 namespace kt246sim {
 namespace {
 
+// How soon a client that died stops turning later openers away.
+constexpr int kExclusiveCheckMs = 100;
+
 // Below this a wait sleeps without watching for signals.
 constexpr auto kShortestWatchedWait = std::chrono::milliseconds(2);
 
@@ -28,7 +31,10 @@ LineEnd LineLoop::run() {
   pollfd watched[2] = {{line_.master(), POLLIN, 0}, {signalFd_, POLLIN, 0}};
   char bytes[256];
   for (;;) {
-    if (::poll(watched, 2, -1) < 0) {
+    line_.releaseAbandonedExclusive();
+    const int ready = ::poll(watched, 2, kExclusiveCheckMs);
+    if (ready == 0) continue;
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return LineEnd::Failed;
     }

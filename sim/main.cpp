@@ -16,6 +16,7 @@
 
 #include "frame_log.h"
 #include "line_loop.h"
+#include "link_lock.h"
 #include "options.h"
 #include "pty.h"
 #include "register_file.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
   const int signalFd = stopSignals();
   if (signalFd < 0) return fail("cannot watch for SIGTERM and SIGINT");
 
+  // Destroyed after the line, so the link goes before its lock.
+  LinkLock lock;
+  if (!lock.acquire(options->link, error)) return fail(error);
   PseudoTerminal line;
   if (!line.open(error) || !line.publish(options->link, error)) return fail(error);
   std::printf("ready %s\n", options->link.c_str());
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
   // Closing first: a client waiting for a reply sees the hang-up at once.
   line.close();
   line.unpublish();
+  lock.release();
   ::close(signalFd);
   if (end == LineEnd::Failed) return fail("the pseudo-terminal failed");
   return 0;

@@ -29,6 +29,7 @@ std::optional<std::int32_t> parseValue(const std::string& text) {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
   Options options;
   std::optional<Fault> fault = Fault{};
+  bool faultAfterGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool takesValue = arg == "--log" || arg == "--set" || arg == "--fault" || arg == "--fault-after";
@@ -66,6 +67,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       options.faultAfter = *after;
+      faultAfterGiven = true;
     } else if (arg.starts_with("-") && arg.size() > 1) {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -75,6 +77,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = "only one LINK, not also \"" + arg + "\"";
       return std::nullopt;
     }
+  }
+  if (faultAfterGiven && fault->mode == Fault::Mode::None && !options.help && !options.version) {
+    error = "--fault-after counts the good frames before a --fault, and no --fault is given";
+    return std::nullopt;
   }
   if (options.link.empty() && !options.help && !options.version) {
     error = "LINK is missing";

@@ -1,6 +1,7 @@
 #include "pty.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -86,11 +87,20 @@ void PseudoTerminal::unpublish() {
   if (link_.empty()) return;
   std::vector<char> target(devicePath_.size() + 2);
   const ssize_t length = ::readlink(link_.c_str(), target.data(), target.size());
-  // Another board may have taken the name over since; its link stays.
+  // The name may have been pointed elsewhere since; such a link stays.
   if (length >= 0 && std::string(target.data(), static_cast<std::size_t>(length)) == devicePath_) {
     ::unlink(link_.c_str());
   }
   link_.clear();
+}
+
+void PseudoTerminal::releaseAbandonedExclusive() {
+  int exclusive = 0;
+  if (device_ < 0 || ::ioctl(device_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0) return;
+  // Held for a moment only, and only while the flag already turns openers away.
+  if (::flock(device_, LOCK_EX | LOCK_NB) != 0) return;  // its client is alive
+  (void)::ioctl(device_, TIOCNXCL);
+  ::flock(device_, LOCK_UN);
 }
 
 void PseudoTerminal::close() {

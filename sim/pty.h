@@ -17,10 +17,16 @@ class PseudoTerminal {
   // process's controlling terminal. False with a message in error.
   bool open(std::string& error);
   // Publishes the device at link, replacing an earlier symbolic link there
-  // (never a file of another kind). False with a message in error.
+  // (never a file of another kind): a stale one, since the caller holds the
+  // link's lock. False with a message in error.
   bool publish(const std::string& link, std::string& error);
   // Removes the link if it still points at this device.
   void unpublish();
+  // Clears the exclusive flag that a client set and could not clear because
+  // it died: this side holds the device open, so the flag would outlive the
+  // client and turn every later opener but root away. A client counts as gone
+  // once nobody holds the device's lock, which the link takes with the flag.
+  void releaseAbandonedExclusive();
   // Closes both sides: clients see a hang-up.
   void close();
 

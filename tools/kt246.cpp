@@ -1,174 +1,104 @@
 // kt246: reads, writes and watches the controller from the command line
-// through the library.
-//   kt246 [-p PORT] get CODE
-//   kt246 [-p PORT] set CODE VALUE
-//   kt246 [-p PORT] watch [-n COUNT]
-#include <signal.h>
+// through the library. This file reads the options that every command shares
+// and hands the rest to the command; each command has a file of its own.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "commands.h"
 #include "kt246.h"
+#include "port_session.h"
 
+namespace kt246tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kt246 [-p PORT] get CODE\n"
-    "       kt246 [-p PORT] set CODE VALUE\n"
-    "       kt246 [-p PORT] watch [-n COUNT]\n"
-    "PORT defaults to COM1 (KT246_COM1 names its device); VALUE is decimal or 0x-hex.\n";
+    "usage: kt246 [-p PORT] [--raw] COMMAND [ARGUMENTS]\n"
+    "       kt246 -h | --help | --version\n"
+    "commands:\n"
+    "  get REGISTER         read a register by its read code or its name\n"
+    "  set REGISTER VALUE   write a register by its write code or its name, and read it back\n"
+    "  watch [-n COUNT] [-i SECONDS] [--timestamps] [--csv]\n"
+    "                       read TEMP, SET TEMP and OUTPUT once per interval\n"
+    "  list                 the registers: names, codes, units and defaults\n"
+    "options:\n"
+    "  -p PORT     COM1 to COM255 (KT246_COMn names the device of COMn) or a device\n"
+    "              path; COM1 when not given\n"
+    "  --raw       values as the plain integers the board holds; any code may be sent\n"
+    "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
+    "  --version   the version of kt246 and the file and version of its library\n"
+    "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
+    "Exit status: 0 done, 1 the port or a transaction failed, 2 a usage error.\n";
 
-constexpr int kUsageError = 2;
-constexpr int kControllerError = 1;
+const Command* const kCommands[] = {&kGetCommand, &kSetCommand, &kWatchCommand, &kListCommand};
 
-// The library's ecode bits.
-constexpr int kIncomplete = 1;
-constexpr int kNoValue = 2;
-constexpr int kXMarker = 4;
-
-int usage(const std::string& problem) {
-  std::fprintf(stderr, "kt246: %s\n%s", problem.c_str(), kUsage);
-  return kUsageError;
-}
-
-// Decimal, or 0x-hex for the 32-bit pattern.
-std::optional<std::int32_t> parseValue(std::string_view text) {
-  const bool hex = text.starts_with("0x") || text.starts_with("0X");
-  if (hex) text.remove_prefix(2);
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (hex ? (value < 0 || value > 0xffffffffLL) : (value < INT32_MIN || value > INT32_MAX)) return std::nullopt;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
-// The message for a transaction that went wrong; empty when it went well.
-std::string ecodeMessage(int ecode) {
-  std::string message;
-  auto add = [&message](const char* part) { message += (message.empty() ? "" : "; ") + std::string(part); };
-  if (ecode & kNoValue) {
-    add("no reply from the controller");
-  } else if (ecode & kIncomplete) {
-    add("incomplete reply from the controller");
+const Command* findCommand(std::string_view name) {
+  for (const Command* command : kCommands) {
+    if (name == command->name) return command;
   }
-  if (ecode & kXMarker) add("the controller marked its reply with X");
-  return message.empty() ? message : message + " (ecode " + std::to_string(ecode) + ")";
+  return nullptr;
 }
 
-// True when the last transaction went well; reports it on stderr otherwise.
-bool transactionSound() {
-  const std::string message = ecodeMessage(getecode());
-  if (message.empty()) return true;
-  std::fprintf(stderr, "kt246: %s\n", message.c_str());
-  return false;
-}
-
-int get(const char* code) {
-  const int value = getcomval(code);
-  if (!transactionSound()) return kControllerError;
-  std::printf("%d\n", value);
-  return 0;
-}
-
-int set(const char* code, std::int32_t value) {
-  const int reply = setint(code, value);
-  if (!transactionSound()) return kControllerError;
-  std::printf("%d\n", reply);
-  return 0;
-}
-
-volatile sig_atomic_t stopRequested = 0;
-
-// Ctrl-C ends a watch through closecom: a port left exclusive by a killed
-// process would turn away the next opener.
-void requestStop(int) { stopRequested = 1; }
-
-void stopOnInterrupt() {
-  struct sigaction action {};
-  action.sa_handler = requestStop;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-// Waits a second in short steps so that a stop request is seen soon.
-void pauseOneSecond() {
-  for (int step = 0; step < 10 && !stopRequested; ++step) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
-// TEMP, SET TEMP and OUTPUT once a second, as the setup program shows them.
-int watch(long count) {
-  stopOnInterrupt();
-  for (long line = 0; (count < 0 || line < count) && !stopRequested; ++line) {
-    if (line > 0) pauseOneSecond();
-    if (stopRequested) break;
-    const int temp = getcomval("01");
-    if (!transactionSound()) return kControllerError;
-    const int setTemp = getcomval("03");
-    if (!transactionSound()) return kControllerError;
-    const int output = getcomval("02");
-    if (!transactionSound()) return kControllerError;
-    // Adding 0.0 turns the negative zero of raw 0 into 0.0.
-    const double outputPercent = output * (-100.0 / 511.0) + 0.0;
-    std::printf("TEMP %6.2f  SET TEMP %6.2f  OUTPUT %6.1f\n", temp * 0.01, setTemp * 0.01, outputPercent);
-    std::fflush(stdout);
+// The library loaded, as a file, and its version from the file's name
+// (libkt246.so.1.0.0): the library itself exports nothing else.
+void printVersion() {
+  std::printf("kt246 %s\n", KT246_VERSION);
+  Dl_info library{};
+  if (::dladdr(reinterpret_cast<void*>(&opencom), &library) == 0 || library.dli_fname == nullptr) {
+    std::printf("library: unknown\n");
+    return;
   }
-  return 0;
+  char resolved[PATH_MAX];
+  const std::string file = ::realpath(library.dli_fname, resolved) != nullptr ? resolved : library.dli_fname;
+  const std::size_t suffix = file.rfind(".so.");
+  const std::string version = suffix != std::string::npos ? file.substr(suffix + 4) : "unknown";
+  std::printf("library: %s, version %s\n", file.c_str(), version.c_str());
 }
 
 int run(int argc, char** argv) {
-  int next = 1;
-  const char* port = "COM1";
-  if (next < argc && std::string_view(argv[next]) == "-p") {
-    if (next + 1 >= argc) return usage("-p needs a PORT");
-    port = argv[next + 1];
-    next += 2;
-  }
-  if (next >= argc) return usage("a command is missing");
-  const std::string_view command = argv[next++];
-  const int operands = argc - next;
-
-  long count = -1;
-  std::optional<std::int32_t> value;
-  if (command == "get") {
-    if (operands != 1) return usage("get wants one CODE");
-  } else if (command == "set") {
-    if (operands != 2) return usage("set wants CODE VALUE");
-    value = parseValue(argv[next + 1]);
-    if (!value) return usage(std::string("VALUE must be a signed 32-bit number, not \"") + argv[next + 1] + "\"");
-  } else if (command == "watch") {
-    if (operands == 2 && std::string_view(argv[next]) == "-n") {
-      const auto parsed = parseValue(argv[next + 1]);
-      if (!parsed || *parsed < 0) return usage(std::string("COUNT must be a number, not \"") + argv[next + 1] + "\"");
-      count = *parsed;
-    } else if (operands != 0) {
-      return usage("watch takes only -n COUNT");
+  Invocation call;
+  const Command* command = nullptr;
+  bool help = false;
+  bool version = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg == "-p") {
+      if (i + 1 == argc) return usageError("-p needs a PORT", kUsage);
+      call.port = argv[++i];
+    } else if (!optionsEnded && arg == "--raw") {
+      call.raw = true;
+    } else if (!optionsEnded && (arg == "-h" || arg == "--help")) {
+      help = true;
+    } else if (!optionsEnded && arg == "--version") {
+      version = true;
+    } else if (command == nullptr) {
+      command = findCommand(arg);
+      if (command == nullptr) return usageError("unknown command \"" + std::string(arg) + "\"", kUsage);
+    } else {
+      call.operands.emplace_back(arg);
     }
-  } else {
-    return usage("unknown command \"" + std::string(command) + "\"");
   }
-
-  if (opencom(port) != 1) {
-    std::fprintf(stderr, "kt246: cannot open %s\n", port);
-    return kControllerError;
+  if (help) {
+    std::fputs(command != nullptr ? command->usage : kUsage, stdout);
+    return kSucceeded;
   }
-  int result = 0;
-  if (command == "get") {
-    result = get(argv[next]);
-  } else if (command == "set") {
-    result = set(argv[next], *value);
-  } else {
-    result = watch(count);
+  if (version) {
+    printVersion();
+    return kSucceeded;
   }
-  closecom();
-  return result;
+  if (command == nullptr) return usageError("a command is missing", kUsage);
+  closePortOnSignals();
+  return command->run(call);
 }
 
 }  // namespace
+}  // namespace kt246tool
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) { return kt246tool::run(argc, argv); }

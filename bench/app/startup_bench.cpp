@@ -30,7 +30,7 @@ int runChild(int argc, char** argv, int reportFd) {
   QApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   tecset::CTECSETApp app;
-  if (!app.InitInstance({"TECSET"})) return 1;
+  if (!app.InitInstance({"tecset"})) return 1;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const std::string report = std::to_string(usage.ru_maxrss) + "\n";  // kB

@@ -84,7 +84,7 @@ class Documents : public ::testing::Test {
 };
 
 TEST_F(Documents, FiveOpensLeaveTheLastFourMostRecentFirst) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   QStringList paths;
   for (int i = 1; i <= 5; ++i) {
     paths << file(QStringLiteral("f%1.txt").arg(i));
@@ -99,7 +99,7 @@ TEST_F(Documents, FiveOpensLeaveTheLastFourMostRecentFirst) {
 }
 
 TEST_F(Documents, OpenThroughTheDialogReadsNothingAndNamesTheWindow) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   const QString path = file("board.cfg", "whatever is in it");
   auto seen = apptest::answerModals([&](QWidget* w) { apptest::chooseFile(w, path); });
@@ -121,7 +121,7 @@ TEST_F(Documents, OpenThroughTheDialogReadsNothingAndNamesTheWindow) {
 }
 
 TEST_F(Documents, OpenShowsTheMembersAgainWithoutResettingThem) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   CTECSETView* view = app.view();
   view->m_strPropBand = " 10.00";
   view->m_nUnits = 1;
@@ -141,14 +141,14 @@ TEST_F(Documents, RecentFilesKeepTheirNumbers) {
     const auto profile = openProfile();
     profile->setValue("Recent File List/File2", old);
   }
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   app.ExitInstance();
   EXPECT_EQ(profileList(), QStringList{"File2=" + old}) << "written back under its own name";
 
   CTECSETApp again;
   again.setLink(link);
   again.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-  ASSERT_TRUE(again.InitInstance({"TECSET"}));
+  ASSERT_TRUE(again.InitInstance({"tecset"}));
   const QString fresh = file("fresh.txt");
   ASSERT_TRUE(again.OpenDocumentFile(fresh));
   again.ExitInstance();
@@ -169,7 +169,7 @@ struct AsNobody {
 };
 
 TEST_F(Documents, AFileThatCannotBeOpenedIsNamedWithTheReasonAndChangesNothing) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString locked = file("locked.cfg");
   QFile::setPermissions(locked, QFileDevice::Permissions());
   QDir(dir.path()).mkdir("folder.cfg");
@@ -200,7 +200,7 @@ TEST_F(Documents, AFileThatCannotBeOpenedIsNamedWithTheReasonAndChangesNothing) 
 }
 
 TEST_F(Documents, AFileThatCannotBeSavedIsNamedWithTheReason) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString path = file("board.cfg", "kept");
   ASSERT_TRUE(app.OpenDocumentFile(path));
   QFile::setPermissions(path, QFileDevice::ReadOwner);
@@ -216,7 +216,7 @@ TEST_F(Documents, AFileThatCannotBeSavedIsNamedWithTheReason) {
 }
 
 TEST_F(Documents, SaveAsksForANameThenEmptiesTheFileWritingNothing) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString path = file("saved.txt", "old content");
   auto seen = apptest::answerModals(
       [&](QWidget* w) {
@@ -243,7 +243,7 @@ TEST_F(Documents, SaveAsksForANameThenEmptiesTheFileWritingNothing) {
 
 TEST_F(Documents, AFileNameOnTheCommandLineOpensIt) {
   const QString path = file("start.txt");
-  ASSERT_TRUE(app.InitInstance({"TECSET", path}));
+  ASSERT_TRUE(app.InitInstance({"tecset", path}));
   EXPECT_EQ(app.frame()->windowTitle(), "start.txt - KT246 REVD ");
   EXPECT_EQ(app.recentFiles(), QStringList{path});
 }
@@ -254,12 +254,12 @@ TEST_F(Documents, CommandLineParsing) {
     CCommandLineInfo::Command command;
     QString file;
   } cases[] = {
-      {{"TECSET"}, CCommandLineInfo::FileNew, ""},
-      {{"TECSET", "/tmp/a.txt"}, CCommandLineInfo::FileOpen, "/tmp/a.txt"},
-      {{"TECSET", "/p", "/tmp/a.txt"}, CCommandLineInfo::FilePrint, "/tmp/a.txt"},
-      {{"TECSET", "-p", "a.txt"}, CCommandLineInfo::FilePrint, "a.txt"},
-      {{"TECSET", "/P", "a.txt"}, CCommandLineInfo::FilePrint, "a.txt"},
-      {{"TECSET", "-x", "a.txt", "b.txt"}, CCommandLineInfo::FileOpen, "a.txt"},
+      {{"tecset"}, CCommandLineInfo::FileNew, ""},
+      {{"tecset", "/tmp/a.txt"}, CCommandLineInfo::FileOpen, "/tmp/a.txt"},
+      {{"tecset", "/p", "/tmp/a.txt"}, CCommandLineInfo::FilePrint, "/tmp/a.txt"},
+      {{"tecset", "-p", "a.txt"}, CCommandLineInfo::FilePrint, "a.txt"},
+      {{"tecset", "/P", "a.txt"}, CCommandLineInfo::FilePrint, "a.txt"},
+      {{"tecset", "-x", "a.txt", "b.txt"}, CCommandLineInfo::FileOpen, "a.txt"},
   };
   for (const auto& c : cases) {
     const CCommandLineInfo info = CTECSETApp::ParseCommandLine(c.args);
@@ -269,7 +269,7 @@ TEST_F(Documents, CommandLineParsing) {
 }
 
 TEST_F(Documents, CtrlPPrintsOneBlankPageAfterTheDialog) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString pdf = dir.filePath("out.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
@@ -280,7 +280,7 @@ TEST_F(Documents, CtrlPPrintsOneBlankPageAfterTheDialog) {
 }
 
 TEST_F(Documents, CancellingThePrintDialogPrintsNothing) {
-  ASSERT_TRUE(app.InitInstance({"TECSET"}));
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString pdf = dir.filePath("none.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
@@ -294,7 +294,7 @@ TEST_F(Documents, PrintSwitchPrintsWithoutDialogAndEnds) {
   const QString pdf = dir.filePath("direct.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }, 1, 500);
-  EXPECT_FALSE(app.InitInstance({"TECSET", "/p", path}));
+  EXPECT_FALSE(app.InitInstance({"tecset", "/p", path}));
   EXPECT_TRUE(seen->empty()) << "no dialog";
   EXPECT_EQ(pages(pdf), 1);
   EXPECT_FALSE(app.frame() && app.frame()->isVisible());

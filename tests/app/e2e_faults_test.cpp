@@ -30,7 +30,7 @@ class FaultsInTheWindow : public ::testing::TestWithParam<FaultCase> {
   FaultsInTheWindow() : sim(GetParam().simArgs) {
     setenv("KT246_COM1", sim.devicePath().c_str(), 1);
     app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance({"TECSET"});
+    started = app.InitInstance({"tecset"});
     view = app.view();
   }
   ~FaultsInTheWindow() override {

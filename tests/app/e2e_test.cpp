@@ -30,7 +30,7 @@ class AgainstTheSimulator : public ::testing::Test {
   AgainstTheSimulator() {
     setenv("KT246_COM1", sim.devicePath().c_str(), 1);
     app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance({"TECSET"});
+    started = app.InitInstance({"tecset"});
     view = app.view();
     app.frame()->activateWindow();
     apptest::waitFor([&] { return app.frame()->isActiveWindow(); }, 1000);

@@ -37,7 +37,7 @@ class Shell : public ::testing::Test {
   Shell() {
     app.setLink(link);
     app.setLockKeysFactory([] { return std::make_unique<FixedLockKeys>(LockState{}); });
-    started = app.InitInstance({"TECSET"});
+    started = app.InitInstance({"tecset"});
     frame = app.frame();
     frame->activateWindow();
     apptest::waitFor([&] { return frame->isActiveWindow(); }, 1000);

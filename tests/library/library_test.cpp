@@ -147,6 +147,7 @@ TEST_F(Library, RefusesWhatIsNoSerialDevice) {
   EXPECT_EQ(kt.opencom((dir / "reply").c_str()), 0);
   EXPECT_EQ(kt.opencom(dir.c_str()), 0);
   EXPECT_EQ(kt.opencom((dir / "none").c_str()), 0);
+  EXPECT_EQ(kt.opencom("/dev/urandom"), 0) << "a character device that is no terminal";
   std::filesystem::remove_all(dir);
 }
 

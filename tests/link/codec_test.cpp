@@ -1,8 +1,10 @@
 // The frame codec against the protocol's worked examples and its edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "codec.h"
 
@@ -118,7 +120,7 @@ TEST(Codec, Parsehex) {
 
 TEST(Codec, Decodereply) {
   struct Case {
-    const char* received;
+    std::string_view received;  // the bytes of the read, zero bytes included
     std::int32_t value;
     bool isShort;
     bool hasX;
@@ -133,14 +135,18 @@ TEST(Codec, Decodereply) {
       {"*X00000000^^", 0x10000000, false, true},  // "X" counts as the digit 1
       {"*000004d2c", 4, false, false},  // stopped after 10 characters
       {"*000004d2c3^trailing", 1234, false, false},
+      // A zero byte first: the text is empty, but the second byte received is still the X.
+      {std::string_view("\0X000004d2c3", 12), 0, true, true},
+      {std::string_view("*X\0\0", 4), 0, true, true},  // four bytes, but the text is only "*X"
   };
   for (const Case& c : cases) {
     char buffer[kReceiveBufferSize] = {};
-    std::strncpy(buffer, c.received, kReplyLength);
+    std::memcpy(buffer, c.received.data(), std::min(c.received.size(), kReplyLength));
     const DecodedReply reply = decodereply(buffer);
-    EXPECT_EQ(reply.isShort, c.isShort) << c.received;
-    EXPECT_EQ(reply.hasXMarker, c.hasX) << c.received;
-    EXPECT_EQ(reply.value, c.value) << c.received;
+    const std::string shown = ::testing::PrintToString(std::string(c.received));
+    EXPECT_EQ(reply.isShort, c.isShort) << shown;
+    EXPECT_EQ(reply.hasXMarker, c.hasX) << shown;
+    EXPECT_EQ(reply.value, c.value) << shown;
   }
 }
 

@@ -1,6 +1,9 @@
 // The transaction's order of port operations and its outcomes, on a recording port.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "link.h"
 #include "recording_port.h"
 
@@ -92,7 +95,7 @@ TEST(LinkOrder, ClosingFailureIsReported) {
 // What each deliverable makes of the replies a controller can give.
 TEST(LinkOutcome, EcodeByReply) {
   struct Case {
-    const char* reply;
+    std::string_view reply;
     std::int32_t value;
     int libraryEcode;
     int setupEcode;
@@ -110,6 +113,8 @@ TEST(LinkOutcome, EcodeByReply) {
       {"*000004D2c3^", 722, 0, 1},
       {"#000004d2c3^", 1234, 0, 1},
       {"*0000 4d2c3^", -64302, 0, 1},
+      // 12 bytes that begin with a zero byte: no value, but the X marker.
+      {std::string_view("\0X000004d2c3", 12), 0, 6, 1},
   };
   for (const Case& c : cases) {
     for (const LinkSettings* settings : {&kLibraryLinkSettings, &kSetupLinkSettings}) {
@@ -117,9 +122,10 @@ TEST(LinkOutcome, EcodeByReply) {
       Link link(*settings, port);
       ASSERT_EQ(link.opencom("COM1"), 1);
       port.reply = c.reply;
-      EXPECT_EQ(link.getcomval("01"), c.value) << c.reply;
+      const std::string shown = ::testing::PrintToString(port.reply);
+      EXPECT_EQ(link.getcomval("01"), c.value) << shown;
       const int expected = settings == &kLibraryLinkSettings ? c.libraryEcode : c.setupEcode;
-      EXPECT_EQ(link.ecode(), expected) << '"' << c.reply << '"';
+      EXPECT_EQ(link.ecode(), expected) << shown;
     }
   }
 }

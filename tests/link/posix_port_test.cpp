@@ -1,13 +1,17 @@
 // The POSIX port over a real pseudo-terminal: names, exclusive use and the
 // read that ends by the interval and the total time-out.
 #include <fcntl.h>
+#include <pthread.h>
 #include <pty.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,7 +80,7 @@ TEST_F(Pty, SecondOpenerIsRefused) {
   EXPECT_TRUE(second.open(path_.c_str()));
 }
 
-TEST(PortOpen, OnlyCharacterDevices) {
+TEST(PortOpen, OnlyTerminals) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kt246-port-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "regular") << "*000004d2c3^";
@@ -85,6 +89,9 @@ TEST(PortOpen, OnlyCharacterDevices) {
   EXPECT_FALSE(port.open(dir.c_str()));
   EXPECT_FALSE(port.open((dir / "missing").c_str()));
   EXPECT_FALSE(port.open("COM1x"));
+  // Character devices, but no terminals: they would answer with nothing or with noise.
+  EXPECT_FALSE(port.open("/dev/null"));
+  EXPECT_FALSE(port.open("/dev/urandom"));
   std::filesystem::remove_all(dir);
 }
 
@@ -122,6 +129,64 @@ TEST_F(Pty, SilentLineEndsByTheTotal) {
   const auto elapsed = Clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(400));  // 12 x 20 + 200 = 440 ms
   EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+}
+
+volatile sig_atomic_t signalsCaught = 0;
+void countSignal(int) { signalsCaught = signalsCaught + 1; }
+
+// A handled signal interrupts poll; the read must still end by its one
+// deadline, however often that happens.
+TEST_F(Pty, SignalsDoNotRestartTheWait) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    const char* early;  // written before the read starts
+    Timeouts timeouts;
+    milliseconds firstSignal;
+    milliseconds period;  // 0: one signal only
+    milliseconds expected;
+  };
+  const Case cases[] = {
+      {"one signal late in a silent read", "", {5000, 50, 400, 10, 200}, milliseconds(700), milliseconds(0),
+       milliseconds(1000)},
+      {"a signal every 150 ms in a silent read", "", {5000, 50, 400, 10, 200}, milliseconds(150), milliseconds(150),
+       milliseconds(1000)},
+      {"a signal every 150 ms while the interval runs", "*0000", {1000, 100, 8000, 10, 200}, milliseconds(150),
+       milliseconds(150), milliseconds(1000)},
+  };
+  struct sigaction handler {}, previous{};
+  handler.sa_handler = countSignal;
+  sigemptyset(&handler.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &handler, &previous), 0);
+  for (const Case& c : cases) {
+    port_.close();
+    openWith(c.timeouts);
+    const std::size_t early = std::strlen(c.early);
+    ASSERT_EQ(::write(master_, c.early, early), static_cast<ssize_t>(early));
+    signalsCaught = 0;
+    std::atomic<bool> done{false};
+    const pthread_t reader = ::pthread_self();
+    // Stops after 4 s at the latest, so a wait that restarts shows up as a late end rather than a hang.
+    std::thread signaller([&] {
+      std::this_thread::sleep_for(c.firstSignal);
+      const auto giveUp = Clock::now() + std::chrono::seconds(4);
+      while (!done && Clock::now() < giveUp) {
+        ::pthread_kill(reader, SIGUSR1);
+        if (c.period.count() == 0) break;
+        std::this_thread::sleep_for(c.period);
+      }
+    });
+    char buffer[16] = {};
+    const auto start = Clock::now();
+    EXPECT_EQ(port_.read(buffer, 12), early) << c.what;
+    const auto elapsed = Clock::now() - start;
+    done = true;
+    signaller.join();
+    EXPECT_GT(signalsCaught, 0) << c.what;
+    EXPECT_GE(elapsed, c.expected - milliseconds(50)) << c.what;
+    EXPECT_LT(elapsed, c.expected + milliseconds(600)) << c.what;
+  }
+  ::sigaction(SIGUSR1, &previous, nullptr);
 }
 
 TEST_F(Pty, PurgeDiscardsWhatWaits) {

@@ -52,6 +52,8 @@ TEST(Options, RefusesBadCommandLines) {
       {"--set", "50=big", "tty"},
       {"--speed", "tty"},
       {"one", "two"},
+      {"--fault-after", "3", "tty"},  // counts frames before a fault that is not given
+      {"--fault-after", "0", "tty"},
   };
   for (const auto& args : cases) {
     std::string error;

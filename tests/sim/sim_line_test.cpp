@@ -1,5 +1,6 @@
 // kt246-sim as a client meets it: over its pseudo-terminal, byte by byte.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "ordinary_user.h"
 #include "raw_line.h"
 #include "run_program.h"
 #include "sim_fixture.h"
@@ -180,6 +182,58 @@ TEST(SimLine, ReplacesAStaleLinkButNoOtherFile) {
   EXPECT_EQ(ended.out, "ready " + link + "\n");
   EXPECT_FALSE(exists(link));
   std::filesystem::remove_all(folder);
+}
+
+TEST(SimLine, ALinkBelongsToTheSimulatorThatPublishedIt) {
+  Simulator owner;
+  Simulator other;
+  const std::string link = owner.devicePath();
+  const pid_t ownerPid = owner.pid();
+
+  // Refused while its owner runs, naming the owner; the owner keeps the link.
+  // (timeout ends a simulator that would take the link over instead.)
+  const auto refused = kt246test::runProgram("/usr/bin/timeout", {"5", KT246_SIM_PATH, link});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("kt246-sim (pid " + std::to_string(ownerPid) + ")"), std::string::npos) << refused.err;
+  ASSERT_TRUE(exists(link));
+  EXPECT_EQ(RawLine(link).transact("50"), kSetTemp2500);
+
+  // Killed, the owner leaves its link behind. Pointed at another running
+  // simulator's device, as when the pseudo-terminal number has been reused,
+  // it is still stale: a new simulator takes it, and the other keeps its own.
+  owner.kill();
+  ASSERT_TRUE(exists(link));
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(std::filesystem::read_symlink(other.devicePath()), link);
+  Simulator successor({"--set", "50=3000"}, link);
+  EXPECT_EQ(RawLine(link).transact("50"), kValue3000);
+  EXPECT_EQ(RawLine(other.devicePath()).transact("50"), kSetTemp2500);
+  EXPECT_TRUE(other.running());
+}
+
+// A client that dies with the port open (kill -9, or Ctrl-C in a program that
+// does not close it) must not leave the exclusive flag behind for everyone
+// but root. Seen only as an ordinary user, so the whole case runs as one.
+TEST(SimLine, AKilledClientLeavesThePortUsable) {
+  const std::string problem = kt246test::runAsOrdinaryUser([]() -> std::string {
+    Simulator sim;
+    const std::vector<std::string> port = {"KT246_COM1=" + sim.devicePath()};
+    const pid_t client = kt246test::startProgram(KT246_TOOL_PATH, {"watch", "-i", "0.1"}, port);
+    // Once a frame has come, the client holds the port.
+    for (int i = 0; i < 500 && sim.frames().empty(); ++i) std::this_thread::sleep_for(10ms);
+    ::kill(client, SIGKILL);
+    kt246test::waitForProgram(client);
+    if (sim.frames().empty()) return "the client never sent a frame";
+
+    kt246test::ProgramRun next;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      next = kt246test::runProgram(KT246_TOOL_PATH, {"get", "50"}, port);
+      if (next.exitCode == 0) return next.out == "25.00\n" ? "" : "read " + next.out;
+      std::this_thread::sleep_for(50ms);
+    }
+    return "still refused 2 s after the client died: " + next.err;
+  });
+  EXPECT_EQ(problem, "");
 }
 
 TEST(SimLine, BadCommandLineFailsToStart) {

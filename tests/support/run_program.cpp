@@ -39,22 +39,41 @@ void drain(int out, int err, ProgramRun& run) {
   }
 }
 
+// The argument and environment vectors of a program to start.
+class Launch {
+ public:
+  Launch(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& environment)
+      : path_(path) {
+    args_ = {path};
+    args_.insert(args_.end(), args.begin(), args.end());
+    for (char** entry = environ; *entry != nullptr; ++entry) environment_.emplace_back(*entry);
+    environment_.insert(environment_.end(), environment.begin(), environment.end());
+  }
+
+  // Starts the program with the file actions given; its pid.
+  pid_t spawn(const posix_spawn_file_actions_t* actions) {
+    std::vector<char*> argv, envp;
+    for (std::string& arg : args_) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : environment_) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, path_.c_str(), actions, nullptr, argv.data(), envp.data());
+    if (spawned != 0) throw std::runtime_error("cannot start " + path_ + ": " + std::strerror(spawned));
+    return pid;
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> args_;
+  std::vector<std::string> environment_;
+};
+
 }  // namespace
 
 ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args,
                       const std::vector<std::string>& environment) {
-  std::vector<std::string> argStrings = {path};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** entry = environ; *entry != nullptr; ++entry) envStrings.emplace_back(*entry);
-  envStrings.insert(envStrings.end(), environment.begin(), environment.end());
-  std::vector<char*> envp;
-  for (std::string& entry : envStrings) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
+  Launch launch(path, args, environment);
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   if (::pipe2(err, O_CLOEXEC) != 0) {
@@ -67,23 +86,48 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  try {
+    pid = launch.spawn(&actions);
+  } catch (...) {
+    posix_spawn_file_actions_destroy(&actions);
+    for (const int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    throw;
+  }
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(err[1]);
 
   ProgramRun run;
-  if (spawned == 0) {
-    drain(out[0], err[0], run);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  }
+  drain(out[0], err[0], run);
+  const int status = waitForProgram(pid);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   ::close(out[0]);
   ::close(err[0]);
-  if (spawned != 0) throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
   return run;
+}
+
+pid_t startProgram(const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment) {
+  Launch launch(path, args, environment);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  try {
+    const pid_t pid = launch.spawn(&actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  } catch (...) {
+    posix_spawn_file_actions_destroy(&actions);
+    throw;
+  }
+}
+
+int waitForProgram(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
 }
 
 }  // namespace kt246test

@@ -2,6 +2,8 @@
 // command-line tools.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,5 +19,12 @@ struct ProgramRun {
 // Runs path with args; environment adds NAME=VALUE entries to the caller's.
 ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args,
                       const std::vector<std::string>& environment = {});
+
+// Starts path as runProgram does, with its output discarded, and returns its
+// process id at once; throws std::runtime_error when it does not start.
+pid_t startProgram(const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment = {});
+// Waits for a started program to end; its wait status.
+int waitForProgram(pid_t pid);
 
 }  // namespace kt246test

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -46,13 +49,14 @@ bool waitForReady(int output, const std::string& expected) {
 
 }  // namespace
 
-Simulator::Simulator(std::vector<std::string> extraArgs) {
+Simulator::Simulator(std::vector<std::string> extraArgs, std::string link) {
   char folder[] = "/tmp/kt246-XXXXXX";
   errno = 0;
   if (::mkdtemp(folder) == nullptr) throw failure("cannot make a temporary folder");
   folder_ = folder;
-  devicePath_ = folder_ + "/tty";
+  devicePath_ = link.empty() ? folder_ + "/tty" : link;
   logPath_ = folder_ + "/frames.log";
+  errorsPath_ = folder_ + "/stderr";
 
   std::vector<std::string> args = {KT246_SIM_PATH, "--log", logPath_};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -71,6 +75,7 @@ Simulator::Simulator(std::vector<std::string> extraArgs) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none, defaults;
@@ -94,11 +99,13 @@ Simulator::Simulator(std::vector<std::string> extraArgs) {
     throw error;
   }
   if (!waitForReady(output_, "ready " + devicePath_)) {
+    judgeEnd_ = false;  // the exception says what went wrong
     stop();
+    const std::string said = errors();
     ::close(output_);
     std::filesystem::remove_all(folder_);
     errno = 0;
-    throw failure("did not report ready within 5 s");
+    throw failure("did not report ready within 5 s" + (said.empty() ? "" : ": " + said));
   }
 }
 
@@ -118,11 +125,27 @@ std::vector<std::string> Simulator::frames() const {
   return frames;
 }
 
+std::string Simulator::errors() const {
+  std::ifstream file(errorsPath_);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 void Simulator::reap(int options) {
   if (pid_ < 0) return;
   int status = 0;
   const pid_t reaped = ::waitpid(pid_, &status, options);
+  if (reaped == pid_) endStatus_ = status;
   if (reaped == pid_ || (reaped < 0 && errno == ECHILD)) pid_ = -1;
+}
+
+// A simulator must end as it was told, with status 0: under the sanitizers a
+// leak or a fault found on the way shows up here.
+void Simulator::judgeEnd() {
+  if (!judgeEnd_) return;
+  judgeEnd_ = false;
+  if (!WIFEXITED(endStatus_) || WEXITSTATUS(endStatus_) != 0) {
+    ADD_FAILURE() << "kt246-sim did not end cleanly (wait status " << endStatus_ << "):\n" << errors();
+  }
 }
 
 bool Simulator::running() {
@@ -130,8 +153,18 @@ bool Simulator::running() {
   return pid_ >= 0;
 }
 
-void Simulator::stop() {
+void Simulator::kill() {
+  judgeEnd_ = false;
   if (!running()) return;
+  ::kill(pid_, SIGKILL);
+  reap(0);
+}
+
+void Simulator::stop() {
+  if (!running()) {
+    judgeEnd();
+    return;
+  }
   ::kill(pid_, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
   while (running() && std::chrono::steady_clock::now() < deadline) {
@@ -142,6 +175,7 @@ void Simulator::stop() {
     ::kill(pid_, SIGKILL);
     reap(0);
   }
+  judgeEnd();
 }
 
 }  // namespace kt246test

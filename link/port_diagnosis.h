@@ -1,0 +1,46 @@
+// Why a port does not open. The link's opencom answers only 0; a program that
+// wants to tell its user why (a missing device, a group the user lacks, a
+// program that holds the port) asks here afterwards. Looking does not keep
+// the port: a port that is free is left as it was found.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace kt246 {
+
+enum class OpenProblem {
+  None,              // the port opens now
+  NameTooLong,       // longer than the link's path buffer allows
+  UnknownName,       // neither COMn nor a device path
+  NoSuchDevice,      // nothing at the path, or no hardware behind it
+  PermissionDenied,  // the user may not open the device
+  HeldByAnother,     // another opener holds it exclusively
+  NotSerial,         // a file, a directory or a device that is no terminal
+  Other,             // the system's own reason, in detail
+};
+
+struct PortDiagnosis {
+  OpenProblem problem = OpenProblem::None;
+  std::string name;       // the port name as given
+  std::size_t longestName = 0;  // the link's limit on names
+  std::string device;     // the path it resolves to; empty when it resolves to none
+  std::string group;      // PermissionDenied: the group that owns the device
+  std::string owner;      // PermissionDenied: the user that owns the device
+  bool groupMayOpen = false;  // PermissionDenied: members of group may read and write it
+  std::string holder;     // HeldByAnother: the name of the program holding the lock, if found
+  pid_t holderPid = 0;    // HeldByAnother: its process id, 0 when not found
+  std::string detail;     // Other: the system's message
+};
+
+// Finds why the named port (as opencom takes it, at most longestName
+// characters) does not open.
+PortDiagnosis diagnosePort(const char* name, std::size_t longestName);
+
+// The reason in words, one line without the port's name: "no such device
+// /dev/ttyUSB0", "held by another program: kt246 (pid 4242)", ...
+std::string describe(const PortDiagnosis& diagnosis);
+
+}  // namespace kt246

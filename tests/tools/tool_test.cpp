@@ -1,0 +1,334 @@
+// The kt246 command-line tool against the simulator, through the library.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kt246test::ProgramRun;
+using kt246test::Simulator;
+using Args = std::vector<std::string>;
+
+ProgramRun tool(const Args& args, const Simulator& sim) {
+  return kt246test::runProgram(KT246_TOOL_PATH, args, {"KT246_COM1=" + sim.devicePath()});
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// "2025-03-01T14:05:09.250+01:00": local time with milliseconds and offset.
+bool isIsoTime(const std::string& text) {
+  const std::string shape = "dddd-dd-ddTdd:dd:dd.ddd+dd:dd";
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool fits = shape[i] == 'd'   ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                      : shape[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                        : text[i] == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
+// The columns of a line of the list: separated by two spaces or more.
+std::vector<std::string> columnsOf(const std::string& line) {
+  std::vector<std::string> columns;
+  std::size_t at = line.find_first_not_of(' ');
+  while (at != std::string::npos) {
+    const std::size_t gap = line.find("  ", at);
+    columns.push_back(line.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
+    at = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+  }
+  return columns;
+}
+
+// One command after another against one board, each with its exit status and
+// what it prints.
+struct Step {
+  Args args;
+  int exitCode;
+  std::string out;
+};
+
+void runSteps(const Simulator& sim, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const ProgramRun run = tool(step.args, sim);
+    const std::string shown = ::testing::PrintToString(step.args);
+    EXPECT_EQ(run.exitCode, step.exitCode) << shown << "\n" << run.err;
+    EXPECT_EQ(run.out, step.out) << shown;
+  }
+}
+
+TEST(Kt246Tool, RegistersByCodeOrNameInTheFormsUnits) {
+  Simulator sim({"--set", "05=0x48", "--set", "02=-511"});
+  runSteps(sim, {
+      {{"get", "50"}, 0, "25.00\n"},
+      {{"get", "fixed-set-temp"}, 0, "25.00\n"},
+      {{"set", "1C", "-1.5"}, 0, "-1.50\n"},  // codes in any case
+      {{"get", "--raw", "fixed-set-temp"}, 0, "-150\n"},
+      {{"set", "fixed-set-temp", "30", "--raw"}, 0, "30\n"},
+      {{"get", "set-temp"}, 0, "0.30\n"},  // the live SET TEMP, read 03
+      {{"set", "proportional-bandwidth", "10.02"}, 0, "10.02\n"},
+      {{"get", "--raw", "51"}, 0, "501\n"},  // fiftieths
+      {{"set", "sensor-type", "thermistor 4 230k"}, 0, "THERMISTOR 4 230K\n"},
+      {{"set", "2a", "THERMISTOR-6"}, 0, "THERMISTOR 6\n"},
+      {{"get", "43"}, 0, "THERMISTOR 6\n"},
+      {{"set", "--raw", "sensor-type", "9"}, 0, "9\n"},
+      {{"get", "sensor-type"}, 0, "9\n"},  // no item: the number
+      {{"set", "continuous", "OFF"}, 0, "off\n"},
+      {{"get", "--raw", "4d"}, 0, "0\n"},
+      {{"set", "eeprom-write-enable", "on"}, 0, "on\n"},
+      {{"set", "gain", "-7"}, 0, "-7\n"},
+      {{"get", "status"}, 0, "low-voltage on, over-current on\n"},
+      {{"get", "output"}, 0, "100.0\n"},
+      {{"get", "--raw", "zz"}, 0, "0\n"},  // outside the catalogue, sent as given
+  });
+}
+
+TEST(Kt246Tool, UsageErrorsSendNothing) {
+  Simulator sim;
+  const std::vector<Args> cases = {
+      {},
+      {"frob"},
+      {"-p"},
+      {"get"},
+      {"get", "zz"},
+      {"get", "4f"},
+      {"get", ""},
+      {"get", "1c"},  // a write code
+      {"set", "1c"},
+      {"set", "50", "25"},  // a read code
+      {"set", "temp", "3"},  // a live reading
+      {"set", "1c", "x"},
+      {"set", "1c", "25.001"},
+      {"set", "1c", "99999999"},
+      {"set", "1d", "10.01"},  // fiftieths move in steps of 0.02
+      {"set", "sensor-type", "thermistor 9"},
+      {"set", "continuous", "yes"},
+      {"set", "--raw", "1c", "25.5"},
+      {"get", "--raw", std::string(19, '1')},
+      {"watch", "-n"},
+      {"watch", "-n", "0"},
+      {"watch", "-i", "0.05"},
+      {"watch", "--frob"},
+      {"list", "extra"},
+  };
+  for (const Args& args : cases) {
+    const ProgramRun run = tool(args, sim);
+    EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(run.err.find("usage"), std::string::npos) << ::testing::PrintToString(args) << run.err;
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+  }
+  EXPECT_TRUE(sim.frames().empty()) << sim.frames().size() << " frames sent";
+}
+
+TEST(Kt246Tool, FailedTransactionsExitWithOne) {
+  struct Case {
+    std::vector<std::string> fault;
+    Args args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--fault", "silent"}, {"get", "50"}, "reading fixed-set-temp (50): no reply from the controller (ecode 3)"},
+      {{"--fault", "xmarker"}, {"get", "temp"}, "the controller marked its reply with X (ecode 4)"},
+      {{"--fault", "xmarker"}, {"set", "1c", "20"}, "writing fixed-set-temp (1c)"},
+      // The write goes through, the reply read back is garbled: the board does
+      // not hold what was written, or its reply says so.
+      {{"--fault", "garbage", "--fault-after", "1"}, {"set", "1c", "20"}, "fixed-set-temp"},
+  };
+  for (const Case& c : cases) {
+    Simulator sim(c.fault);
+    const ProgramRun run = tool(c.args, sim);
+    EXPECT_EQ(run.exitCode, 1) << ::testing::PrintToString(c.args);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Kt246Tool, OpenFailuresSayWhy) {
+  Simulator sim;
+  // A watch holds the port while get tries it.
+  const pid_t holder =
+      kt246test::startProgram(KT246_TOOL_PATH, {"watch", "-i", "0.1"}, {"KT246_COM1=" + sim.devicePath()});
+  for (int i = 0; i < 500 && sim.frames().empty(); ++i) std::this_thread::sleep_for(10ms);
+
+  struct Case {
+    std::string port;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"COM9", "cannot open COM9: no such device /nonexistent/tty"},
+      {"/dev/null", "cannot open /dev/null: /dev/null is not a serial device"},
+      {"/tmp/" + std::string(21, 'n'), "the name is longer than 25 characters"},
+      {"LPT1", "not a port name"},
+      {"COM1", "cannot open COM1: held by another program: kt246 (pid " + std::to_string(holder) + ")"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"-p", c.port, "get", "50"},
+                                                 {"KT246_COM1=" + sim.devicePath(), "KT246_COM9=/nonexistent/tty"});
+    EXPECT_EQ(run.exitCode, 1) << c.port;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  ::kill(holder, SIGTERM);
+  kt246test::waitForProgram(holder);
+}
+
+TEST(Kt246Tool, HelpAndVersion) {
+  for (const Args& args : std::vector<Args>{{"-h"}, {"--help"}, {"get", "--help"}, {"--help", "watch"}}) {
+    const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, args);
+    EXPECT_EQ(run.exitCode, 0) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.out.rfind("usage: kt246", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_NE(kt246test::runProgram(KT246_TOOL_PATH, {"watch", "-h"}).out.find("--timestamps"), std::string::npos);
+
+  const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0], std::string("kt246 ") + KT246_VERSION);
+  // library: FILE, version V: the file really loaded, named for its version.
+  const std::string suffix = std::string(", version ") + KT246_VERSION;
+  ASSERT_EQ(lines[1].rfind("library: /", 0), 0u) << lines[1];
+  ASSERT_TRUE(lines[1].ends_with(suffix)) << lines[1];
+  const std::string file = lines[1].substr(9, lines[1].size() - 9 - suffix.size());
+  EXPECT_TRUE(file.ends_with(std::string("/libkt246.so.") + KT246_VERSION)) << file;
+  EXPECT_TRUE(std::filesystem::exists(file)) << file;
+}
+
+TEST(Kt246Tool, WatchAsTextAndCsv) {
+  Simulator sim({"--set", "01=2200", "--set", "02=-511"});
+  const auto start = std::chrono::steady_clock::now();
+  ProgramRun run = tool({"watch", "-n", "3", "-i", "0.2"}, sim);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // Three passes, 0.2 s apart.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
+  for (const std::string& line : linesOf(run.out)) {
+    // The setup program's formats: "%6.2f" and "%6.1f".
+    EXPECT_EQ(line, "TEMP  22.00  SET TEMP  25.00  OUTPUT  100.0");
+  }
+  EXPECT_EQ(linesOf(run.out).size(), 3u) << run.out;
+  EXPECT_EQ(sim.frames().size(), 9u);
+
+  run = tool({"watch", "-n", "1", "--csv", "--timestamps"}, sim);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0], "time,temp,set-temp,output");
+  const std::size_t comma = lines[1].find(',');
+  EXPECT_TRUE(isIsoTime(lines[1].substr(0, comma))) << lines[1];
+  EXPECT_EQ(lines[1].substr(comma), ",22.00,25.00,100.0");
+}
+
+TEST(Kt246Tool, WatchGoesOnOverFailedReads) {
+  // Four good replies, then every reply carries the X marker.
+  Simulator sim({"--fault", "xmarker", "--fault-after", "4", "--set", "01=2200", "--set", "02=0"});
+  ProgramRun run = tool({"watch", "-n", "3", "-i", "0.1", "--csv"}, sim);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "temp,set-temp,output\n22.00,25.00,0.0\n22.00,,\n,,\n");
+  EXPECT_NE(run.err.find("reading set-temp (03): the controller marked its reply with X"), std::string::npos)
+      << run.err;
+
+  run = tool({"watch", "-n", "1", "--timestamps"}, sim);
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string row = linesOf(run.out).at(0);
+  const std::size_t gap = row.find("  ");
+  EXPECT_TRUE(isIsoTime(row.substr(0, gap))) << row;
+  EXPECT_EQ(row.substr(gap), "  TEMP     --  SET TEMP     --  OUTPUT     --");
+}
+
+// Ctrl-C or SIGTERM in the middle of a transaction: the tool closes the port,
+// clearing its exclusive flag, before the signal ends it. The port is a bare
+// pseudo-terminal whose other side stays silent, so every read waits its 4.2 s.
+TEST(Kt246Tool, SignalsCloseThePortFirst) {
+  struct Case {
+    Args command;
+    int signal;
+  };
+  const Case cases[] = {
+      {{"get", "50"}, SIGINT},
+      {{"set", "1c", "20"}, SIGTERM},
+      {{"watch"}, SIGINT},
+      {{"watch", "--csv"}, SIGTERM},
+  };
+  for (const Case& c : cases) {
+    int master = -1, device = -1;
+    char name[64];
+    ASSERT_EQ(::openpty(&master, &device, name, nullptr, nullptr), 0);
+    Args args = {"-p", name};
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    const pid_t pid = kt246test::startProgram(KT246_TOOL_PATH, args);
+
+    // The frame's carriage return: the tool has opened the port and now waits for the reply.
+    std::string frame;
+    for (int i = 0; i < 500 && frame.find('\r') == std::string::npos; ++i) {
+      pollfd readable{master, POLLIN, 0};
+      char bytes[64];
+      if (::poll(&readable, 1, 10) > 0) {
+        const ssize_t n = ::read(master, bytes, sizeof bytes);
+        if (n > 0) frame.append(bytes, static_cast<std::size_t>(n));
+      }
+    }
+    int exclusive = 0;
+    ::ioctl(device, TIOCGEXCL, &exclusive);
+    EXPECT_EQ(exclusive, 1) << ::testing::PrintToString(c.command) << ": the port is not held";
+
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(pid, c.signal);
+    const int status = kt246test::waitForProgram(pid);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 2s) << ::testing::PrintToString(c.command);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << ::testing::PrintToString(c.command);
+    ::ioctl(device, TIOCGEXCL, &exclusive);
+    EXPECT_EQ(exclusive, 0) << ::testing::PrintToString(c.command) << ": the port was left held";
+    ::close(master);
+    ::close(device);
+  }
+}
+
+TEST(Kt246Tool, ListShowsTheCatalogue) {
+  const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"list"});
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : linesOf(run.out)) rows.push_back(columnsOf(line));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"NAME", "READ", "WRITE", "UNITS", "DEFAULT"}));
+  const std::vector<std::vector<std::string>> expected = {
+      {"fixed-set-temp", "50", "1c", "0.01", "25.00"},
+      {"proportional-bandwidth", "51", "1d", "0.02", "10.00"},
+      {"sensor-type", "43", "2a", "list", "THERMISTOR 2 15K"},
+      {"items: THERMISTOR 1 5K | THERMISTOR 2 15K | THERMISTOR 3 10K | THERMISTOR 4 230K | THERMISTOR 5 50K | "
+       "THERMISTOR 6 | THERMISTOR 7 100K"},
+      {"continuous", "4d", "35", "on/off", "on"},
+      {"gain", "60", "10", "1", "-"},
+      {"temp", "01", "-", "0.01", "-"},
+      {"output", "02", "-", "0.1 %", "-"},
+  };
+  for (const auto& row : expected) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << ::testing::PrintToString(row);
+  }
+  EXPECT_EQ(rows.size(), 1u + 37u + 10u + 1u) << "a row per register, a line of items per list, one of lamps";
+}
+
+}  // namespace

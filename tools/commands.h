@@ -1,0 +1,13 @@
+// The commands of kt246, one file each.
+#pragma once
+
+#include "invocation.h"
+
+namespace kt246tool {
+
+extern const Command kGetCommand;
+extern const Command kSetCommand;
+extern const Command kWatchCommand;
+extern const Command kListCommand;
+
+}  // namespace kt246tool

@@ -1,0 +1,70 @@
+// kt246 list: the register catalogue, with the names and codes that get and
+// set take, the units of the values and the factory defaults.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace kt246tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kt246 [--raw] list\n"
+    "  Prints every register: its name, read code, write code (- for a live reading),\n"
+    "  units (the step of a number, on/off, or a list whose items follow on the next\n"
+    "  line) and the default that DOWNLOAD DEFAULTS writes (- for none). With --raw\n"
+    "  the defaults are the plain integers.\n";
+
+using Row = std::vector<std::string>;
+
+// The items of a list, or the lamps of the status register, for the line below its row.
+std::string detailLine(const tecset::Register& row) {
+  std::string line;
+  if (const tecset::ItemList* list = tecset::ItemsOf(row)) {
+    for (const char* item : list->items) line += (line.empty() ? "items: " : " | ") + std::string(item);
+  }
+  if (row.kind == tecset::Kind::StatusBits) {
+    for (const tecset::StatusLamp& lamp : tecset::kStatusLamps) {
+      char bit[16];
+      std::snprintf(bit, sizeof bit, " (bit 0x%02x)", static_cast<unsigned>(lamp.bit));
+      line += (line.empty() ? "lamps: " : " | ") + tecset::NameOf(lamp.caption) + bit;
+    }
+  }
+  return line;
+}
+
+int run(const Invocation& call) {
+  if (!call.operands.empty()) return usageError("list takes no operands", kUsage);
+  std::vector<Row> rows = {{"NAME", "READ", "WRITE", "UNITS", "DEFAULT"}};
+  for (const tecset::Register& row : tecset::kRegisters) {
+    const auto defaultRaw = tecset::DefaultRaw(row);
+    rows.push_back({tecset::RegisterName(row), row.readCode, row.writeCode != nullptr ? row.writeCode : "-",
+                    tecset::UnitsText(row),
+                    defaultRaw ? valueText(Target{row.readCode, &row}, *defaultRaw, call.raw) : "-"});
+  }
+  std::vector<std::size_t> widths(rows[0].size(), 0);
+  for (const Row& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::string line;
+    for (std::size_t i = 0; i < rows[r].size(); ++i) {
+      line += rows[r][i];
+      if (i + 1 < rows[r].size()) line += std::string(widths[i] - rows[r][i].size() + 2, ' ');
+    }
+    std::printf("%s\n", line.c_str());
+    if (r > 0) {
+      const std::string detail = detailLine(tecset::kRegisters[r - 1]);
+      if (!detail.empty()) std::printf("    %s\n", detail.c_str());
+    }
+  }
+  return kSucceeded;
+}
+
+}  // namespace
+
+const Command kListCommand{"list", kUsage, run};
+
+}  // namespace kt246tool
