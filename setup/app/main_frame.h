@@ -3,7 +3,9 @@
 // table 128, and closes the port before the window goes.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "lock_keys.h"
@@ -14,6 +16,8 @@ namespace tecset {
 
 class CTECSETView;
 class ControllerLink;
+class RunWatch;
+class TrendWindow;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -30,6 +34,11 @@ class CMainFrame : public QMainWindow {
   void OnCommand(int id);
 
   CTECSETView* view() const { return view_; }
+  RunWatch* watch() const { return watch_; }
+  // The Trend window once the View menu has opened it.
+  TrendWindow* trendWindow() const;
+  // View, Trend: opens the Trend window or brings it to the front.
+  void OnViewTrend();
   // The texts of the status bar's four panes, message pane first.
   QStringList paneTexts() const;
   void updateLockPanes();
@@ -49,10 +58,17 @@ class CMainFrame : public QMainWindow {
   void buildMenu();
   bool createStatusBar();
   void setMenuOpen(bool open);
+  // The message pane's text while no menu is open: the file being recorded
+  // to, else the idle text.
+  QString idleText() const;
+  void recordingChanged(bool recording);
 
   ControllerLink& link_;
   std::unique_ptr<LockKeyProvider> lockKeys_;
   CTECSETView* view_ = nullptr;
+  RunWatch* watch_ = nullptr;
+  QPointer<TrendWindow> trend_;
+  QHash<int, QAction*> actions_;  // the menu's items by command
   QLabel* messagePane_ = nullptr;
   QLabel* lockPanes_[3] = {};
   int menusOpen_ = 0;
