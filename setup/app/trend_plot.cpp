@@ -227,7 +227,10 @@ void TrendPlot::drawAxes(QPainter& p, std::int64_t from, std::int64_t to) {
 
 void TrendPlot::drawSeries(QPainter& p, std::size_t s) {
   const TrendAxis axis = kTrendSeries[s].axis;
-  QPen pen(kLooks[s].colour, 1.6, kLooks[s].style);
+  // One-pixel lines: a wider antialiased line through a column's extremes
+  // costs a hundred times as much to draw.
+  QPen pen(kLooks[s].colour, 1, kLooks[s].style);
+  pen.setCosmetic(true);
   p.setPen(pen);
   // Each run between gaps is one polyline: per column its first reading,
   // its extremes and its last, all on the column's x.

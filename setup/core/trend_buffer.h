@@ -2,6 +2,10 @@
 // its time, in a ring of fixed capacity. When the ring is full a new pass
 // takes the place of the oldest, so memory stays bounded however long
 // sampling runs. Failed readings are held as gaps, never as values.
+//
+// Every block of 64 slots also keeps a summary of its passes, so that a run
+// of thousands of passes is summed up from its blocks: reducing the trend to
+// a plot's columns costs about the plot's width, not the passes held.
 #pragma once
 
 #include <array>
@@ -14,11 +18,28 @@
 
 namespace tecset {
 
+// A run of passes of one series: its lowest, highest, first and last
+// reading, and whether a failed read (or a stop of sampling) lies before its
+// first reading or after its last.
+struct TrendSpan {
+  std::int32_t min = 0;
+  std::int32_t max = 0;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  bool hasValues = false;
+  bool openStart = false;  // no line joins the first reading to the one before
+  bool openEnd = false;    // nor the last to the one after
+};
+
+using TrendSpans = std::array<TrendSpan, kTrendSeriesCount>;
+
 class TrendBuffer {
  public:
-  // 24 hours at the fastest sample time (0.1 s): 25 bytes a pass, about
-  // 21.6 MB when full. Memory is taken as passes arrive, never more.
+  // 24 hours at the fastest sample time (0.1 s): 25 bytes a pass and 1.3
+  // bytes of block summaries, 22.7 MB when full. Memory is taken as passes
+  // arrive, never more.
   static constexpr std::size_t kDefaultCapacity = 864'000;
+  static constexpr std::size_t kBlock = 64;
   // Two passes further apart than this, and than three times the interval
   // before them, are not joined by a line: sampling stopped between them.
   static constexpr std::int64_t kBreakAfterMs = 5'000;
@@ -45,13 +66,27 @@ class TrendBuffer {
   // The first pass made at or after ms; size() when none is.
   std::size_t LowerBound(std::int64_t ms) const;
 
+  // Extends each series's span by passes [from, to), oldest first. open says
+  // per series whether a gap lies after its last reading so far; it is
+  // carried on to the next call.
+  void Extend(std::size_t from, std::size_t to, TrendSpans& spans, std::array<bool, kTrendSeriesCount>& open) const;
+
  private:
   static constexpr std::uint8_t kBreakFlag = 1u << kTrendSeriesCount;
+
+  struct BlockSummary {
+    TrendSpans spans;
+    std::uint32_t passes = 0;  // written in order since the block was begun
+  };
 
   std::size_t slot(std::size_t i) const {
     const std::size_t s = oldest_ + i;
     return s < capacity_ ? s : s - capacity_;
   }
+  std::size_t blockLength(std::size_t block) const;
+  // Extends by the physical slots [from, to), which hold passes in order.
+  void ExtendSlots(std::size_t from, std::size_t to, TrendSpans& spans,
+                   std::array<bool, kTrendSeriesCount>& open) const;
 
   std::size_t capacity_;
   std::size_t oldest_ = 0;  // slot of pass 0
@@ -62,6 +97,7 @@ class TrendBuffer {
   std::vector<std::int64_t> times_;
   std::vector<std::array<std::int32_t, kTrendSeriesCount>> raws_;
   std::vector<std::uint8_t> flags_;
+  std::vector<BlockSummary> blocks_;
 };
 
 }  // namespace tecset

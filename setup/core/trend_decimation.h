@@ -12,17 +12,9 @@
 
 namespace tecset {
 
-struct TrendColumn {
-  std::int32_t min = 0;
-  std::int32_t max = 0;
-  std::int32_t first = 0;  // the column's earliest reading
-  std::int32_t last = 0;   // its latest
-  bool hasValues = false;
-  // A failed reading, or a stop of sampling, lies between this column's
-  // first reading and the reading before it: no line joins them.
-  bool openStart = false;
-};
-
+// A column's readings; openStart: no line joins its first reading to the
+// reading before it (a failed read, or a stop of sampling, lies between).
+using TrendColumn = TrendSpan;
 using TrendColumns = std::array<std::vector<TrendColumn>, kTrendSeriesCount>;
 
 // The passes made in [fromMs, toMs) spread over width columns of equal

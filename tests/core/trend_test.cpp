@@ -88,7 +88,7 @@ std::vector<TrendColumn> SlowColumns(const TrendBuffer& trend, std::size_t s, st
     }
     const std::int32_t v = trend.raw(i, s);
     TrendColumn& col = columns[c];
-    if (!col.hasValues) col = {v, v, v, v, true, gap};
+    if (!col.hasValues) col = {v, v, v, v, true, gap, false};
     col.min = std::min(col.min, v);
     col.max = std::max(col.max, v);
     col.last = v;
@@ -129,6 +129,8 @@ TEST(TrendDecimation, EachColumnHoldsTheExtremesAndEndsOfItsPasses) {
     int width;
   } cases[] = {
       {"everything, dense", trend.timeMs(0), t + 1, 64},
+      {"a few wide columns, summed up from blocks", trend.timeMs(0), t + 1, 3},
+      {"one column", 0, t + 1, 1},
       {"everything, sparse", trend.timeMs(0), t + 1, 2000},
       {"a cut across the stop", 55000, 125000, 300},
       {"an empty window", t + 1000, t + 5000, 50},
@@ -140,6 +142,34 @@ TEST(TrendDecimation, EachColumnHoldsTheExtremesAndEndsOfItsPasses) {
       ExpectColumns(columns[s], SlowColumns(trend, s, c.from, c.to, c.width), c.what);
     }
   }
+}
+
+TEST(TrendDecimation, ColumnsOfWholeBlocksKeepTheGapsAtTheirEdges) {
+  // A column per block of a wrapped ring, so that columns are summed up from
+  // the blocks' summaries: SET TEMP fails through a whole block, TEMP on the
+  // last pass of every block, OUTPUT on the first pass of one.
+  constexpr std::int64_t kBlock = TrendBuffer::kBlock;
+  TrendBuffer trend(4 * kBlock);
+  for (std::int64_t i = 0; i < 6 * kBlock; ++i) {
+    const auto v = static_cast<std::int32_t>(i);
+    const auto fails = [v](bool failed) { return failed ? std::nullopt : coretest::Reading(v); };
+    trend.Append(i * 100, Pass(fails((i / kBlock) % 4 == 2), fails(i % kBlock == kBlock - 1), fails(i == 3 * kBlock),
+                               fails(false)));
+  }
+  const std::int64_t from = trend.timeMs(0), to = from + 4 * kBlock * 100;
+  TrendColumns columns;
+  for (const int width : {4, 2, 1, 8, 5}) {
+    DecimateTrend(trend, from, to, width, columns);
+    for (std::size_t s = 0; s < kTrendSeriesCount; ++s) {
+      ExpectColumns(columns[s], SlowColumns(trend, s, from, to, width), "whole blocks");
+    }
+  }
+  DecimateTrend(trend, from, to, 4, columns);
+  EXPECT_FALSE(columns[kSet][0].hasValues);
+  EXPECT_TRUE(columns[kSet][1].openStart) << "after a block of gaps";
+  EXPECT_TRUE(columns[kTemp][1].openStart) << "after a gap that ends a block";
+  EXPECT_TRUE(columns[kOutput][1].openStart) << "a block that begins with a gap";
+  EXPECT_FALSE(columns[kInput2][1].openStart);
 }
 
 TEST(TrendDecimation, AFailedReadOpensTheLineOfItsSeriesOnly) {

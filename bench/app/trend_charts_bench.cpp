@@ -1,0 +1,170 @@
+// The same frame as trend_bench's redraw, drawn with Qt Charts instead of
+// the plot's own painting: the day of passes reduced to the same columns,
+// four line series with their two value axes and a time axis, rendered at
+// 1280 x 400 px. Built only where Qt Charts is installed (qt6-charts-dev);
+// it is what the choice of the plot's own painting was measured against.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+#include <algorithm>
+#include <clocale>
+#include <vector>
+
+#include "trend_decimation.h"
+#include "trend_run.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct ChartFrame {
+  QChart* chart = new QChart;
+  QChartView view{chart};
+  std::array<QLineSeries*, tecset::kTrendSeriesCount> series{};
+  QValueAxis* time = new QValueAxis;
+  QValueAxis* temperature = new QValueAxis;
+  QValueAxis* output = new QValueAxis;
+
+  ChartFrame() {
+    chart->addAxis(time, Qt::AlignBottom);
+    chart->addAxis(temperature, Qt::AlignLeft);
+    chart->addAxis(output, Qt::AlignRight);
+    for (std::size_t s = 0; s < series.size(); ++s) {
+      series[s] = new QLineSeries;
+      series[s]->setName(QString::fromLatin1(tecset::kTrendSeries[s].caption));
+      // One-pixel lines, as the plot draws them.
+      QPen pen = series[s]->pen();
+      pen.setWidth(1);
+      pen.setCosmetic(true);
+      series[s]->setPen(pen);
+      chart->addSeries(series[s]);
+      series[s]->attachAxis(time);
+      series[s]->attachAxis(tecset::kTrendSeries[s].axis == tecset::TrendAxis::Output ? output : temperature);
+    }
+    view.resize(1280, 400);
+    view.show();  // the chart takes the view's size once shown
+    QApplication::processEvents();
+  }
+};
+
+// Decimated: per column first, lowest, highest, last, as the plot draws them.
+void BM_ChartsRedrawDecimated(benchmark::State& state) {
+  tecset::TrendBuffer trend;
+  trendbench::FillDay(trend);
+  const std::int64_t spanMs = state.range(0);
+  ChartFrame frame;
+  QImage image(frame.view.size(), QImage::Format_ARGB32_Premultiplied);
+  const std::int64_t to = trend.timeMs(trend.size() - 1) + 1;
+  const std::int64_t from = spanMs > 0 ? to - spanMs : trend.timeMs(0);
+  tecset::TrendColumns columns;
+  std::vector<double> frames;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    const int width = static_cast<int>(frame.chart->plotArea().width());
+    tecset::DecimateTrend(trend, from, to, std::max(width, 1), columns);
+    double lo = 1e9, hi = -1e9;
+    for (std::size_t s = 0; s < columns.size(); ++s) {
+      QList<QPointF> points;
+      points.reserve(static_cast<qsizetype>(columns[s].size() * 4));
+      for (std::size_t c = 0; c < columns[s].size(); ++c) {
+        const tecset::TrendColumn& col = columns[s][c];
+        if (!col.hasValues) continue;
+        const double x = static_cast<double>(from) + static_cast<double>(c) * static_cast<double>(to - from) /
+                                                         static_cast<double>(columns[s].size());
+        for (const std::int32_t v : {col.first, col.min, col.max, col.last}) {
+          const double y = tecset::TrendValue(s, v);
+          points.append(QPointF(x, y));
+          if (tecset::kTrendSeries[s].axis == tecset::TrendAxis::Temperature) {
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+          }
+        }
+      }
+      frame.series[s]->replace(points);
+    }
+    frame.time->setRange(static_cast<double>(from), static_cast<double>(to));
+    frame.temperature->setRange(lo, hi);
+    frame.output->setRange(-100, 100);
+    // The chart lays its items out from the event loop.
+    QApplication::processEvents();
+    QPainter painter(&image);
+    frame.view.render(&painter);
+    painter.end();
+    frames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    state.SetIterationTime(frames.back() / 1e3);
+  }
+  state.counters["median_ms"] = Median(frames);
+  if (const char* keep = std::getenv("TREND_BENCH_IMAGE")) image.save(QString::fromLocal8Bit(keep));
+}
+BENCHMARK(BM_ChartsRedrawDecimated)
+    ->ArgNames({"span_ms"})
+    ->Arg(0)
+    ->Arg(600'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Every pass of a span handed to Qt Charts, which reduces nothing itself.
+void BM_ChartsRedrawRawPoints(benchmark::State& state) {
+  tecset::TrendBuffer trend;
+  trendbench::FillDay(trend);
+  const std::int64_t spanMs = state.range(0);
+  ChartFrame frame;
+  QImage image(frame.view.size(), QImage::Format_ARGB32_Premultiplied);
+  const std::int64_t to = trend.timeMs(trend.size() - 1) + 1;
+  const std::size_t begin = trend.LowerBound(to - spanMs);
+  std::vector<double> frames;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    for (std::size_t s = 0; s < frame.series.size(); ++s) {
+      QList<QPointF> points;
+      points.reserve(static_cast<qsizetype>(trend.size() - begin));
+      for (std::size_t i = begin; i < trend.size(); ++i) {
+        if (trend.present(i, s)) points.append(QPointF(static_cast<double>(trend.timeMs(i)), tecset::TrendValue(s, trend.raw(i, s))));
+      }
+      frame.series[s]->replace(points);
+    }
+    frame.time->setRange(static_cast<double>(to - spanMs), static_cast<double>(to));
+    frame.temperature->setRange(15, 40);
+    frame.output->setRange(-100, 100);
+    QApplication::processEvents();
+    QPainter painter(&image);
+    frame.view.render(&painter);
+    painter.end();
+    frames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    state.SetIterationTime(frames.back() / 1e3);
+  }
+  state.counters["median_ms"] = Median(frames);
+  state.counters["points"] = static_cast<double>(trend.size() - begin);
+}
+BENCHMARK(BM_ChartsRedrawRawPoints)
+    ->ArgNames({"span_ms"})
+    ->Arg(600'000)
+    ->Arg(3'600'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
