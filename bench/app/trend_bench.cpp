@@ -1,16 +1,9 @@
 // The Trend window's costs: a full redraw of its plot at 1280 x 400 px
 // holding a day of passes at the fastest sample time (864,000 per series),
 // the memory that day adds, and the cost of taking one pass.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <clocale>
-#include <vector>
 
 #include "run_watch.h"
 #include "trend_plot.h"
@@ -18,11 +11,6 @@
 #include "trend_window.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The memory a day of passes adds with the Trend window open: the trend
 // filled through the window's own path, one frame drawn. Run once and first,
@@ -58,17 +46,14 @@ void BM_TrendRedraw(benchmark::State& state) {
   plot.resize(1280, 400);
   plot.setSpan(spanMs);
   QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
-  std::vector<double> frames;
+  trendbench::FrameTimes frames;
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    QPainter painter(&image);
-    plot.render(painter, plot.size());
-    painter.end();
-    frames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    state.SetIterationTime(frames.back() / 1e3);
+    frames.Time(state, [&] {
+      QPainter painter(&image);
+      plot.render(painter, plot.size());
+    });
   }
-  state.counters["median_ms"] = Median(frames);
+  frames.Report(state);
 }
 BENCHMARK(BM_TrendRedraw)
     ->ArgNames({"passes", "span_ms"})
@@ -103,12 +88,4 @@ BENCHMARK(BM_TakePass)->ArgNames({"recording"})->Arg(0)->Arg(1)->Unit(benchmark:
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trendbench::RunOffscreen(argc, argv); }

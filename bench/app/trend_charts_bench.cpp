@@ -3,29 +3,18 @@
 // four line series with their two value axes and a time axis, rendered at
 // 1280 x 400 px. Built only where Qt Charts is installed (qt6-charts-dev);
 // it is what the choice of the plot's own painting was measured against.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
-#include <clocale>
-#include <vector>
 
 #include "trend_decimation.h"
 #include "trend_run.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct ChartFrame {
   QChart* chart = new QChart;
@@ -55,6 +44,17 @@ struct ChartFrame {
     view.show();  // the chart takes the view's size once shown
     QApplication::processEvents();
   }
+
+  // The series as they stand drawn into image over the given ranges.
+  void Draw(QImage& image, double from, double to, double temperatureLo, double temperatureHi) {
+    time->setRange(from, to);
+    temperature->setRange(temperatureLo, temperatureHi);
+    output->setRange(-100, 100);
+    // The chart lays its items out from the event loop.
+    QApplication::processEvents();
+    QPainter painter(&image);
+    view.render(&painter);
+  }
 };
 
 // Decimated: per column first, lowest, highest, last, as the plot draws them.
@@ -67,10 +67,8 @@ void BM_ChartsRedrawDecimated(benchmark::State& state) {
   const std::int64_t to = trend.timeMs(trend.size() - 1) + 1;
   const std::int64_t from = spanMs > 0 ? to - spanMs : trend.timeMs(0);
   tecset::TrendColumns columns;
-  std::vector<double> frames;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+  trendbench::FrameTimes frames;
+  for (auto _ : state) frames.Time(state, [&] {
     const int width = static_cast<int>(frame.chart->plotArea().width());
     tecset::DecimateTrend(trend, from, to, std::max(width, 1), columns);
     double lo = 1e9, hi = -1e9;
@@ -93,18 +91,9 @@ void BM_ChartsRedrawDecimated(benchmark::State& state) {
       }
       frame.series[s]->replace(points);
     }
-    frame.time->setRange(static_cast<double>(from), static_cast<double>(to));
-    frame.temperature->setRange(lo, hi);
-    frame.output->setRange(-100, 100);
-    // The chart lays its items out from the event loop.
-    QApplication::processEvents();
-    QPainter painter(&image);
-    frame.view.render(&painter);
-    painter.end();
-    frames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    state.SetIterationTime(frames.back() / 1e3);
-  }
-  state.counters["median_ms"] = Median(frames);
+    frame.Draw(image, static_cast<double>(from), static_cast<double>(to), lo, hi);
+  });
+  frames.Report(state);
   if (const char* keep = std::getenv("TREND_BENCH_IMAGE")) image.save(QString::fromLocal8Bit(keep));
 }
 BENCHMARK(BM_ChartsRedrawDecimated)
@@ -124,10 +113,8 @@ void BM_ChartsRedrawRawPoints(benchmark::State& state) {
   QImage image(frame.view.size(), QImage::Format_ARGB32_Premultiplied);
   const std::int64_t to = trend.timeMs(trend.size() - 1) + 1;
   const std::size_t begin = trend.LowerBound(to - spanMs);
-  std::vector<double> frames;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+  trendbench::FrameTimes frames;
+  for (auto _ : state) frames.Time(state, [&] {
     for (std::size_t s = 0; s < frame.series.size(); ++s) {
       QList<QPointF> points;
       points.reserve(static_cast<qsizetype>(trend.size() - begin));
@@ -136,17 +123,9 @@ void BM_ChartsRedrawRawPoints(benchmark::State& state) {
       }
       frame.series[s]->replace(points);
     }
-    frame.time->setRange(static_cast<double>(to - spanMs), static_cast<double>(to));
-    frame.temperature->setRange(15, 40);
-    frame.output->setRange(-100, 100);
-    QApplication::processEvents();
-    QPainter painter(&image);
-    frame.view.render(&painter);
-    painter.end();
-    frames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    state.SetIterationTime(frames.back() / 1e3);
-  }
-  state.counters["median_ms"] = Median(frames);
+    frame.Draw(image, static_cast<double>(to - spanMs), static_cast<double>(to), 15, 40);
+  });
+  frames.Report(state);
   state.counters["points"] = static_cast<double>(trend.size() - begin);
 }
 BENCHMARK(BM_ChartsRedrawRawPoints)
@@ -159,12 +138,4 @@ BENCHMARK(BM_ChartsRedrawRawPoints)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trendbench::RunOffscreen(argc, argv); }

@@ -1,9 +1,18 @@
-// A day of sampling at 0.1 s for the trend benchmarks: the set point steps
-// every half hour, TEMP follows with a first-order lag and some noise, OUTPUT
-// from a proportional law, INPUT 2 drifts; every 997th TEMP read fails.
+// What the trend benchmarks share: a day of sampling at 0.1 s (the set
+// point steps every half hour, TEMP follows with a first-order lag and some
+// noise, OUTPUT from a proportional law, INPUT 2 drifts; every 997th TEMP
+// read fails), the process's resident memory, frames timed one by one, and
+// main on Qt's offscreen platform.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <vector>
 #include <cstdint>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -47,6 +56,37 @@ inline double ResidentMB() {
   long size = 0, resident = 0;
   statm >> size >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Times each frame on its own: the run's time is the frames', and its
+// median_ms counter their median.
+class FrameTimes {
+ public:
+  template <typename Frame>
+  void Time(benchmark::State& state, Frame frame) {
+    QElapsedTimer timer;
+    timer.start();
+    frame();
+    frames_.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    state.SetIterationTime(frames_.back() / 1e3);
+  }
+  void Report(benchmark::State& state) {
+    std::sort(frames_.begin(), frames_.end());
+    state.counters["median_ms"] = frames_.empty() ? 0 : frames_[frames_.size() / 2];
+  }
+
+ private:
+  std::vector<double> frames_;
+};
+
+inline int RunOffscreen(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace trendbench

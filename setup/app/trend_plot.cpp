@@ -119,7 +119,13 @@ ValueRange TrendPlot::followedRange(TrendAxis axis) const {
   }
   const bool output = axis == TrendAxis::Output;
   if (lo > hi) return output ? kEmptyOutput : kEmptyTemperature;
-  return FollowData(lo, hi, output ? kMinOutputSpan : kMinTemperatureSpan);
+  ValueRange r = FollowData(lo, hi, output ? kMinOutputSpan : kMinTemperatureSpan);
+  if (output) {
+    // OUTPUT lies within full heating and full cooling: no room beyond them.
+    r.lo = std::max(r.lo, std::min(lo, kEmptyOutput.lo));
+    r.hi = std::min(r.hi, std::max(hi, kEmptyOutput.hi));
+  }
+  return r;
 }
 
 double TrendPlot::yOf(TrendAxis axis, double value) const {

@@ -17,11 +17,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "app_fixture.h"
 #include "resources.h"
 #include "run_watch.h"
 #include "trend_plot.h"
+#include "trend_scale.h"
 #include "trend_window.h"
 
 using namespace tecset;
@@ -56,6 +58,38 @@ std::function<void(QWidget*)> chooseThenOk(const QString& path) {
 
 // Where Qt's file dialog would keep its history, were it let.
 QString qtDialogSettingsFile() { return QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(); }
+
+TEST(TrendScale, RangesFollowTheDataAndTicksFallOnRoundValuesAndClockTimes) {
+  struct {
+    double lo, hi, minSpan;
+  } ranges[] = {{24.9, 25.1, 1.0}, {18.0, 30.0, 1.0}, {-100, 47.3, 10.0}, {-0.02, 0.0, 1.0}};
+  for (const auto& c : ranges) {
+    const ValueRange r = FollowData(c.lo, c.hi, c.minSpan);
+    EXPECT_LT(r.lo, c.lo) << c.lo << " " << c.hi;
+    EXPECT_GT(r.hi, c.hi) << c.lo << " " << c.hi;
+    EXPECT_GE(r.hi - r.lo, c.minSpan) << c.lo << " " << c.hi;
+    double step = 0;
+    const std::vector<double> ticks = ValueTicks(r, 6, &step);
+    ASSERT_GE(ticks.size(), 2u) << c.lo << " " << c.hi;
+    EXPECT_LE(ticks.size(), 13u) << c.lo << " " << c.hi;
+    for (double t : ticks) EXPECT_NEAR(std::remainder(t, step), 0.0, step * 1e-9) << t;
+  }
+  // A start at an odd moment; ticks on whole local minutes, then seconds.
+  const std::int64_t start = 1'700'000'017'345;
+  const struct {
+    std::int64_t spanMs;
+    int stepSeconds;
+  } spans[] = {{600'000, 120}, {60'000, 10}, {28'800'000, 3600}};
+  for (const auto& c : spans) {
+    const std::vector<TimeTick> ticks = TimeTicks(5'000, 5'000 + c.spanMs, start, 8);
+    ASSERT_GE(ticks.size(), 3u) << c.spanMs;
+    for (const TimeTick& t : ticks) {
+      const QTime local = QDateTime::fromMSecsSinceEpoch(start + t.ms).time();
+      EXPECT_EQ(local.msecsSinceStartOfDay() % (c.stepSeconds * 1000), 0) << t.label.toStdString();
+      EXPECT_EQ(t.label, local.toString(c.stepSeconds < 60 ? "HH:mm:ss" : "HH:mm"));
+    }
+  }
+}
 
 class Trend : public ::testing::Test {
  protected:
