@@ -60,7 +60,6 @@ TrendWindow::TrendWindow(RunWatch& watch, std::function<QString()> unit, QWidget
   spanLabel->setBuddy(spanList_);
   connect(spanList_, &QComboBox::currentIndexChanged, this, [this](int i) { plot_->setSpan(spans()[i].ms); });
   spanList_->setCurrentIndex(kDefaultSpan);
-  plot_->setSpan(spans()[kDefaultSpan].ms);
   auto* pause = new QPushButton(tr("&Pause"), this);
   pause->setObjectName(QStringLiteral("pauseButton"));
   pause->setCheckable(true);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <functional>
 
 class QCheckBox;

@@ -109,16 +109,6 @@ void TrendBuffer::Append(std::int64_t ms, const PassReadings& readings) {
   ++block.passes;
 }
 
-void TrendBuffer::Clear() {
-  oldest_ = 0;
-  size_ = 0;
-  lastInterval_ = 0;
-  times_.clear();
-  raws_.clear();
-  flags_.clear();
-  blocks_.clear();
-}
-
 std::size_t TrendBuffer::LowerBound(std::int64_t ms) const {
   std::size_t lo = 0;
   std::size_t hi = size_;

@@ -49,10 +49,8 @@ class TrendBuffer {
   // Adds a pass made at ms since the trend's start. A time before the
   // newest pass's (a clock that stepped back) is taken as the newest's.
   void Append(std::int64_t ms, const PassReadings& readings);
-  void Clear();
 
   std::size_t size() const { return size_; }
-  std::size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
   // Passes ever appended, the ones that fell out of the ring included.
   std::uint64_t appended() const { return appended_; }
