@@ -28,6 +28,7 @@ constexpr ValueRange kEmptyTemperature{0, 40};
 constexpr ValueRange kEmptyOutput{-100, 100};
 constexpr double kMinTemperatureSpan = 1.0;
 constexpr double kMinOutputSpan = 10.0;
+constexpr double kOutputRoom = 110.0;
 constexpr int kTickSpacingPx = 90;
 
 int axisIndex(TrendAxis axis) { return axis == TrendAxis::Output ? 1 : 0; }
@@ -121,9 +122,10 @@ ValueRange TrendPlot::followedRange(TrendAxis axis) const {
   if (lo > hi) return output ? kEmptyOutput : kEmptyTemperature;
   ValueRange r = FollowData(lo, hi, output ? kMinOutputSpan : kMinTemperatureSpan);
   if (output) {
-    // OUTPUT lies within full heating and full cooling: no room beyond them.
-    r.lo = std::max(r.lo, std::min(lo, kEmptyOutput.lo));
-    r.hi = std::min(r.hi, std::max(hi, kEmptyOutput.hi));
+    // OUTPUT lies within full heating and full cooling: little room beyond
+    // them, enough to show a line that stays at either.
+    r.lo = std::max(r.lo, std::min(lo, -kOutputRoom));
+    r.hi = std::min(r.hi, std::max(hi, kOutputRoom));
   }
   return r;
 }
