@@ -142,7 +142,8 @@ TrendWindow* CMainFrame::trendWindow() const { return trend_; }
 
 void CMainFrame::OnViewTrend() {
   if (!trend_) {
-    // The board's unit as the form last read it.
+    // The board's unit as the form last read it: CHOOSE DEGC OR DEGF UNITS
+    // lists DEG F, then DEG C.
     trend_ = new TrendWindow(*watch_, [this]() -> QString {
       switch (view_->m_nUnits) {
         case 0: return QStringLiteral("\u00b0F");

@@ -1,6 +1,7 @@
 // CMainFrame: the main window. It holds the form view, the status bar with
 // the message pane and the three lock-key panes, menu 128 and accelerator
-// table 128, and closes the port before the window goes.
+// table 128, and closes the port before the window goes. It also holds what
+// watches the run (the trend and the recording) and the Trend window.
 #pragma once
 
 #include <QHash>
