@@ -16,7 +16,9 @@
 
 namespace {
 
+// A day of passes and a chart to draw them in.
 struct ChartFrame {
+  tecset::TrendBuffer trend;
   QChart* chart = new QChart;
   QChartView view{chart};
   std::array<QLineSeries*, tecset::kTrendSeriesCount> series{};
@@ -43,11 +45,16 @@ struct ChartFrame {
     view.resize(1280, 400);
     view.show();  // the chart takes the view's size once shown
     QApplication::processEvents();
+    trendbench::FillDay(trend);
+    image = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
+    to = trend.timeMs(trend.size() - 1) + 1;
   }
+  QImage image;
+  std::int64_t to = 0;  // just after the newest pass
 
   // The series as they stand drawn into image over the given ranges.
-  void Draw(QImage& image, double from, double to, double temperatureLo, double temperatureHi) {
-    time->setRange(from, to);
+  void Draw(double fromMs, double temperatureLo, double temperatureHi) {
+    time->setRange(fromMs, static_cast<double>(to));
     temperature->setRange(temperatureLo, temperatureHi);
     output->setRange(-100, 100);
     // The chart lays its items out from the event loop.
@@ -59,12 +66,10 @@ struct ChartFrame {
 
 // Decimated: per column first, lowest, highest, last, as the plot draws them.
 void BM_ChartsRedrawDecimated(benchmark::State& state) {
-  tecset::TrendBuffer trend;
-  trendbench::FillDay(trend);
   const std::int64_t spanMs = state.range(0);
   ChartFrame frame;
-  QImage image(frame.view.size(), QImage::Format_ARGB32_Premultiplied);
-  const std::int64_t to = trend.timeMs(trend.size() - 1) + 1;
+  const tecset::TrendBuffer& trend = frame.trend;
+  const std::int64_t to = frame.to;
   const std::int64_t from = spanMs > 0 ? to - spanMs : trend.timeMs(0);
   tecset::TrendColumns columns;
   trendbench::FrameTimes frames;
@@ -91,10 +96,10 @@ void BM_ChartsRedrawDecimated(benchmark::State& state) {
       }
       frame.series[s]->replace(points);
     }
-    frame.Draw(image, static_cast<double>(from), static_cast<double>(to), lo, hi);
+    frame.Draw(static_cast<double>(from), lo, hi);
   });
   frames.Report(state);
-  if (const char* keep = std::getenv("TREND_BENCH_IMAGE")) image.save(QString::fromLocal8Bit(keep));
+  if (const char* keep = std::getenv("TREND_BENCH_IMAGE")) frame.image.save(QString::fromLocal8Bit(keep));
 }
 BENCHMARK(BM_ChartsRedrawDecimated)
     ->ArgNames({"span_ms"})
@@ -106,12 +111,10 @@ BENCHMARK(BM_ChartsRedrawDecimated)
 
 // Every pass of a span handed to Qt Charts, which reduces nothing itself.
 void BM_ChartsRedrawRawPoints(benchmark::State& state) {
-  tecset::TrendBuffer trend;
-  trendbench::FillDay(trend);
   const std::int64_t spanMs = state.range(0);
   ChartFrame frame;
-  QImage image(frame.view.size(), QImage::Format_ARGB32_Premultiplied);
-  const std::int64_t to = trend.timeMs(trend.size() - 1) + 1;
+  const tecset::TrendBuffer& trend = frame.trend;
+  const std::int64_t to = frame.to;
   const std::size_t begin = trend.LowerBound(to - spanMs);
   trendbench::FrameTimes frames;
   for (auto _ : state) frames.Time(state, [&] {
@@ -123,7 +126,7 @@ void BM_ChartsRedrawRawPoints(benchmark::State& state) {
       }
       frame.series[s]->replace(points);
     }
-    frame.Draw(image, static_cast<double>(to - spanMs), static_cast<double>(to), 15, 40);
+    frame.Draw(static_cast<double>(to - spanMs), 15, 40);
   });
   frames.Report(state);
   state.counters["points"] = static_cast<double>(trend.size() - begin);
