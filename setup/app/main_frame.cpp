@@ -14,7 +14,9 @@
 #include "app_icon.h"
 #include "controller_link.h"
 #include "resources.h"
+#include "run_watch.h"
 #include "tecset_view.h"
+#include "trend_window.h"
 
 namespace tecset {
 
@@ -47,9 +49,17 @@ CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
 int CMainFrame::OnCreate() {
   view_ = new CTECSETView(this, link_);
   setCentralWidget(view_);
+  // The trend and the recording take what each sampling pass read.
+  watch_ = new RunWatch(this);
+  connect(view_, &CTECSETView::readingsTaken, watch_, &RunWatch::takePass);
+  connect(watch_, &RunWatch::recordingChanged, this, &CMainFrame::recordingChanged);
+  // Shown after the pass has ended, so that sampling goes on while it waits.
+  connect(watch_, &RunWatch::recordingFailed, this, [this](const QString& text) { showProgramMessage(this, text); },
+          Qt::QueuedConnection);
   buildMenu();
   if (!createStatusBar()) return -1;
   resize(wholeFormSize().boundedTo(availableSize()));
+  recordingChanged(false);
   return 0;
 }
 
@@ -93,6 +103,7 @@ void CMainFrame::buildMenu() {
     }
     QAction* action = menu->addAction(QString::fromLatin1(item.text));
     action->setStatusTip(promptOf(item.command));
+    actions_.insert(item.command, action);
     const int id = item.command;
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
   }
@@ -101,7 +112,7 @@ void CMainFrame::buildMenu() {
 bool CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusBar%1").arg(ids::kStatusBar));
-  messagePane_ = new QLabel(loadString(ids::kIdleMessage), bar);
+  messagePane_ = new QLabel(idleText(), bar);
   bar->addWidget(messagePane_, 1);
   for (int i = 0; i < 3; ++i) {
     auto* pane = new QLabel(bar);
@@ -135,8 +146,38 @@ QStringList CMainFrame::paneTexts() const {
 // nothing otherwise; when the menus close it shows the idle text again.
 void CMainFrame::setMenuOpen(bool open) {
   menusOpen_ = std::max(0, menusOpen_ + (open ? 1 : -1));
-  messagePane_->setText(menusOpen_ ? QString() : loadString(ids::kIdleMessage));
+  messagePane_->setText(menusOpen_ ? QString() : idleText());
   if (!menusOpen_) statusBar()->clearMessage();
+}
+
+QString CMainFrame::idleText() const {
+  if (watch_ && watch_->recording()) return loadString(ids::kRecordingPane).arg(watch_->recordingPath());
+  return loadString(ids::kIdleMessage);
+}
+
+void CMainFrame::recordingChanged(bool recording) {
+  if (QAction* record = actions_.value(ids::kViewRecordToFile)) record->setEnabled(!recording);
+  if (QAction* stop = actions_.value(ids::kViewStopRecording)) stop->setEnabled(recording);
+  if (messagePane_ && !menusOpen_) messagePane_->setText(idleText());
+}
+
+TrendWindow* CMainFrame::trendWindow() const { return trend_; }
+
+void CMainFrame::OnViewTrend() {
+  if (!trend_) {
+    // The board's unit as the form last read it: CHOOSE DEGC OR DEGF UNITS
+    // lists DEG F, then DEG C.
+    trend_ = new TrendWindow(*watch_, [this]() -> QString {
+      switch (view_->m_nUnits) {
+        case 0: return QStringLiteral("\u00b0F");
+        case 1: return QStringLiteral("\u00b0C");
+        default: return {};
+      }
+    }, this);
+  }
+  trend_->show();
+  trend_->raise();
+  trend_->activateWindow();
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -151,9 +192,12 @@ void CMainFrame::OnUpdateFrameTitle(const QString& documentTitle) {
 
 void CMainFrame::OnCommand(int id) {
   if (view_ && view_->OnCommand(id)) return;
-  if (id == ids::kAppExit) {
-    close();
-    return;
+  switch (id) {
+    case ids::kAppExit: close(); return;
+    case ids::kViewTrend: OnViewTrend(); return;
+    case ids::kViewRecordToFile: watch_->RecordToFile(this); return;
+    case ids::kViewStopRecording: watch_->StopRecording(); return;
+    default: break;
   }
   emit appCommand(id);
 }
@@ -189,6 +233,7 @@ void CMainFrame::OnClose() {
   link_.closecom();
   // The sampling timer ends with the window: no pass after the port closed.
   if (view_) view_->StopTimer(kSamplingTimerId);
+  if (watch_) watch_->StopRecording();
 }
 
 }  // namespace tecset

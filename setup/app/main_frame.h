@@ -1,9 +1,12 @@
 // CMainFrame: the main window. It holds the form view, the status bar with
 // the message pane and the three lock-key panes, menu 128 and accelerator
-// table 128, and closes the port before the window goes.
+// table 128, and closes the port before the window goes. It also holds what
+// watches the run (the trend and the recording) and the Trend window.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "lock_keys.h"
@@ -14,6 +17,8 @@ namespace tecset {
 
 class CTECSETView;
 class ControllerLink;
+class RunWatch;
+class TrendWindow;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -32,6 +37,11 @@ class CMainFrame : public QMainWindow {
   CTECSETView* view() const { return view_; }
   // The frame's size that shows the whole form, the menu and the status bar.
   QSize wholeFormSize() const;
+  RunWatch* watch() const { return watch_; }
+  // The Trend window once the View menu has opened it.
+  TrendWindow* trendWindow() const;
+  // View, Trend: opens the Trend window or brings it to the front.
+  void OnViewTrend();
   // The texts of the status bar's four panes, message pane first.
   QStringList paneTexts() const;
   void updateLockPanes();
@@ -52,10 +62,17 @@ class CMainFrame : public QMainWindow {
   bool createStatusBar();
   void setMenuOpen(bool open);
   QSize availableSize() const;
+  // The message pane's text while no menu is open: the file being recorded
+  // to, else the idle text.
+  QString idleText() const;
+  void recordingChanged(bool recording);
 
   ControllerLink& link_;
   std::unique_ptr<LockKeyProvider> lockKeys_;
   CTECSETView* view_ = nullptr;
+  RunWatch* watch_ = nullptr;
+  QPointer<TrendWindow> trend_;
+  QHash<int, QAction*> actions_;  // the menu's items by command
   QLabel* messagePane_ = nullptr;
   QLabel* lockPanes_[3] = {};
   int menusOpen_ = 0;

@@ -13,6 +13,14 @@ constexpr std::array kStrings = {
     StringResource{57345, "Ready"},
     StringResource{57664, "Display program information, version number and copyright\nAbout"},
     StringResource{57665, "Quit the application; prompts to save documents\nExit"},
+    StringResource{32900, "Show the trend of the live readings\nTrend"},
+    StringResource{32901, "Record every sampling pass to a CSV file\nRecord to File"},
+    StringResource{32902, "Stop recording to the file\nStop Recording"},
+    StringResource{32910, "Recording to %1"},
+    StringResource{32911, "Cannot record to %1: %2."},
+    StringResource{32912, "Recording to %1 stopped: %2."},
+    StringResource{32913, "Cannot export to %1: %2."},
+    StringResource{32914, "Cannot save the image to %1."},
     StringResource{59137, "CAP"},
     StringResource{59138, "NUM"},
     StringResource{59139, "SCRL"},
@@ -33,6 +41,9 @@ constexpr std::array kStrings = {
 constexpr std::array kMenu = {
     MenuItem{"&File", nullptr, 0},  // the menu begins with a separator line
     MenuItem{"&File", "E&xit", ids::kAppExit},
+    MenuItem{"&View", "&Trend\tCtrl+T", ids::kViewTrend},
+    MenuItem{"&View", "Record to File...", ids::kViewRecordToFile},
+    MenuItem{"&View", "Stop Recording", ids::kViewStopRecording},
     MenuItem{"&Help", "&About KT246...", ids::kAppAbout},
 };
 
@@ -52,6 +63,7 @@ constexpr std::array kAccelerators = {
     Accelerator{Qt::SHIFT | Qt::Key_Insert, ids::kEditPaste},
     Accelerator{QKeyCombination(Qt::Key_F6), ids::kNextPane},
     Accelerator{Qt::SHIFT | Qt::Key_F6, ids::kPrevPane},
+    Accelerator{Qt::CTRL | Qt::Key_T, ids::kViewTrend},
 };
 
 // DIALOG 100

@@ -33,6 +33,17 @@ inline constexpr int kAppAbout = 57664;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kNextPane = 57680;
 inline constexpr int kPrevPane = 57681;
+
+// The View menu: the trend and the recording to a file.
+inline constexpr int kViewTrend = 32900;
+inline constexpr int kViewRecordToFile = 32901;
+inline constexpr int kViewStopRecording = 32902;
+// Texts of the trend and the recording.
+inline constexpr int kRecordingPane = 32910;
+inline constexpr int kRecordStartFailed = 32911;
+inline constexpr int kRecordWriteFailed = 32912;
+inline constexpr int kExportFailed = 32913;
+inline constexpr int kSaveImageFailed = 32914;
 }  // namespace ids
 
 struct StringResource {

@@ -24,7 +24,10 @@ std::int32_t Doubled(std::int32_t raw) {
 
 }  // namespace
 
-std::string HundredthsText(std::int32_t raw) { return Format("%6.2f", static_cast<double>(raw) * kHundredth); }
+double HundredthsValue(std::int32_t raw) { return static_cast<double>(raw) * kHundredth; }
+double OutputPercent(std::int32_t raw) { return static_cast<double>(raw) * kOutputFactor; }
+
+std::string HundredthsText(std::int32_t raw) { return Format("%6.2f", HundredthsValue(raw)); }
 
 std::string FiftiethsText(std::int32_t raw) { return Format("%6.2f", static_cast<double>(Doubled(raw)) * kHundredth); }
 
@@ -35,7 +38,7 @@ std::string WholeText(std::int32_t raw) {
 }
 
 std::string OutputText(std::int32_t raw) {
-  const std::string text = Format("%6.1f", static_cast<double>(raw) * kOutputFactor);
+  const std::string text = Format("%6.1f", OutputPercent(raw));
   // Raw 0 times the negative factor is a negative zero; a zero shows unsigned.
   if (text.find_first_of("123456789") == std::string::npos) return Format("%6.1f", 0.0);
   return text;

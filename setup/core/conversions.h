@@ -15,6 +15,10 @@ std::string FiftiethsText(std::int32_t raw);   // "%6.2f" of (2 x raw, 32-bit) x
 std::string WholeText(std::int32_t raw);       // "%6d"
 std::string OutputText(std::int32_t raw);      // "%6.1f" of raw x (-100/511), no "-0.0"
 
+// The numbers behind the texts: raw x 0.01, and OUTPUT in percent.
+double HundredthsValue(std::int32_t raw);
+double OutputPercent(std::int32_t raw);
+
 // parsedec over at most the first 99 characters of text.
 std::int32_t TypedValue(const std::string& text, std::int32_t scale);
 
