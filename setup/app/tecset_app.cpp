@@ -127,14 +127,28 @@ void CTECSETApp::OnFileNew() {
 }
 
 void CTECSETApp::OnFileOpen() {
-  QFileDialog dialog(frame_, tr("Open"));
-  dialog.setObjectName(QStringLiteral("openDialog"));
+  const QString path = askFileName(QFileDialog::AcceptOpen);
+  if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+// The framework's file dialog, listing all files: the file chosen, or
+// nothing when the dialog was cancelled.
+QString CTECSETApp::askFileName(QFileDialog::AcceptMode mode) {
+  const bool save = mode == QFileDialog::AcceptSave;
+  QFileDialog dialog(frame_, save ? tr("Save As") : tr("Open"));
+  dialog.setObjectName(save ? QStringLiteral("saveAsDialog") : QStringLiteral("openDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setAcceptMode(mode);
+  if (save) {
+    // Replacing a file is asked afterwards, with what the file holds in mind.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(doc_->GetPathName().isEmpty() ? doc_->GetTitle().trimmed() : doc_->GetPathName());
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
   dialog.setNameFilter(tr("All Files (*)"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  OpenDocumentFile(dialog.selectedFiles().first());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
 }
 
 bool CTECSETApp::OpenDocumentFile(const QString& path) {
@@ -165,23 +179,10 @@ void CTECSETApp::save(bool askForName) {
   if (!settings) return;
   QString path = askForName ? QString() : doc_->GetPathName();
   const bool named = path.isEmpty();
-  if (named) path = askSaveName();
+  if (named) path = askFileName(QFileDialog::AcceptSave);
   if (path.isEmpty() || !confirmReplace(path, named)) return;
   doc_->setSettings(std::move(*settings));
   saveTo(path);
-}
-
-QString CTECSETApp::askSaveName() {
-  QFileDialog dialog(frame_, tr("Save As"));
-  dialog.setObjectName(QStringLiteral("saveAsDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  // Replacing a file is asked below, with what the file holds in mind.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(tr("All Files (*)"));
-  dialog.selectFile(doc_->GetPathName().isEmpty() ? doc_->GetTitle().trimmed() : doc_->GetPathName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
 }
 
 bool CTECSETApp::confirmReplace(const QString& path, bool ask) {
