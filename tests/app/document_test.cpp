@@ -413,6 +413,24 @@ TEST_F(Documents, CtrlPPrintsTheSettingsSheetOnOnePage) {
       << text.toStdString();
 }
 
+TEST_F(Documents, ThePrintDialogPrintsToAPdfFile) {
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
+  ASSERT_TRUE(app.OpenDocumentFile(file("unit7.cfg", factorySettings())));
+  const QString pdf = dir.filePath("chosen.pdf");
+  // As a user does it: the dialog's PDF printer, a file name, Print.
+  auto seen = apptest::answerModals([&](QWidget* w) {
+    if (auto* printers = w->findChild<QComboBox*>(QStringLiteral("printers"))) {
+      printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+    }
+    if (auto* name = w->findChild<QLineEdit*>(QStringLiteral("filename"))) name->setText(pdf);
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  app.frame()->OnCommand(ids::kFilePrint);
+  ASSERT_EQ(seen->size(), 1u);
+  EXPECT_EQ(pages(pdf), 1);
+  EXPECT_TRUE(pdfText(pdf).simplified().contains("SENSOR TYPE THERMISTOR 2 15K"));
+}
+
 TEST_F(Documents, CancellingThePrintDialogPrintsNothing) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString pdf = dir.filePath("none.pdf");
