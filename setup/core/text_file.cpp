@@ -139,9 +139,10 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view text) {
   int error = 0;
   if (!WriteAll(fd, text)) error = errno;
   if (error == 0 && exists) {
-    // The old file's permissions and, where allowed, its owner.
+    // The old file's permissions and, where allowed, its owner: where not,
+    // the file belongs to whoever saved it, as a new file would.
     if (::fchmod(fd, old.st_mode & 0777) != 0) error = errno;
-    (void)::fchown(fd, old.st_uid, old.st_gid);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
