@@ -9,5 +9,8 @@ extern const Command kGetCommand;
 extern const Command kSetCommand;
 extern const Command kWatchCommand;
 extern const Command kListCommand;
+extern const Command kBackupCommand;
+extern const Command kRestoreCommand;
+extern const Command kDiffCommand;
 
 }  // namespace kt246tool

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "register_text.h"
+#include "settings_file.h"
 
 namespace kt246tool {
 
@@ -16,6 +17,11 @@ namespace kt246tool {
 inline constexpr int kSucceeded = 0;
 inline constexpr int kFailed = 1;      // the port or a transaction failed
 inline constexpr int kUsageError = 2;  // the command line is wrong; nothing was sent
+// backup, restore and diff keep 1 for what they find (differences, settings
+// the board does not hold, a file not written) and tell a failed port or
+// transaction apart; 2 also stands for a file that is no settings file.
+inline constexpr int kFound = 1;
+inline constexpr int kLinkFailed = 3;
 
 struct Invocation {
   std::string port = "COM1";
@@ -51,5 +57,17 @@ std::optional<std::int32_t> parseRawValue(std::string_view text);
 
 // A value as the command prints it: in the register's units, or raw.
 std::string valueText(const Target& target, std::int32_t raw, bool plain);
+
+// The settings that the settings file at path names; nothing after saying on
+// standard error why it cannot be read or is none (an empty file names none).
+std::optional<tecset::Settings> readSettingsOperand(const std::string& path);
+
+// Whether a new settings file may take the place of what is at path: nothing,
+// an empty file or a settings file. Otherwise says why not on standard error.
+bool settingsFileReplaceable(const std::string& path);
+
+// The lines of rows laid out as columns two blanks apart, each as wide as
+// its widest cell.
+std::vector<std::string> columnLines(const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace kt246tool

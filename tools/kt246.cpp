@@ -25,6 +25,10 @@ constexpr const char* kUsage =
     "  watch [-n COUNT] [-i SECONDS] [--timestamps] [--csv]\n"
     "                       read TEMP, SET TEMP and OUTPUT once per interval\n"
     "  list                 the registers: names, codes, units and defaults\n"
+    "  backup FILE          read the board's settings into a settings file\n"
+    "  restore [--eeprom] FILE\n"
+    "                       write a settings file's settings to the board, and read them back\n"
+    "  diff FILE            list where the board and a settings file differ\n"
     "options:\n"
     "  -p PORT     COM1 to COM255 (KT246_COMn names the device of COMn) or a device\n"
     "              path; COM1 when not given\n"
@@ -32,9 +36,12 @@ constexpr const char* kUsage =
     "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
     "  --version   the version of kt246 and the file and version of its library\n"
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
-    "Exit status: 0 done, 1 the port or a transaction failed, 2 a usage error.\n";
+    "Exit status: 0 done, 1 the port or a transaction failed, 2 a usage error;\n"
+    "backup, restore and diff: 0 done, 1 what they found (kt246 COMMAND --help),\n"
+    "2 a usage error or a bad file, 3 the port or a transaction failed.\n";
 
-const Command* const kCommands[] = {&kGetCommand, &kSetCommand, &kWatchCommand, &kListCommand};
+const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
+                                    &kBackupCommand, &kRestoreCommand, &kDiffCommand};
 
 const Command* findCommand(std::string_view name) {
   for (const Command* command : kCommands) {

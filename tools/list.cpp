@@ -1,6 +1,5 @@
 // kt246 list: the register catalogue, with the names and codes that get and
 // set take, the units of the values and the factory defaults.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,17 +43,9 @@ int run(const Invocation& call) {
                     tecset::UnitsText(row),
                     defaultRaw ? valueText(Target{row.readCode, &row}, *defaultRaw, call.raw) : "-"});
   }
-  std::vector<std::size_t> widths(rows[0].size(), 0);
-  for (const Row& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-  }
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    std::string line;
-    for (std::size_t i = 0; i < rows[r].size(); ++i) {
-      line += rows[r][i];
-      if (i + 1 < rows[r].size()) line += std::string(widths[i] - rows[r][i].size() + 2, ' ');
-    }
-    std::printf("%s\n", line.c_str());
+  const std::vector<std::string> lines = columnLines(rows);
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    std::printf("%s\n", lines[r].c_str());
     if (r > 0) {
       const std::string detail = detailLine(tecset::kRegisters[r - 1]);
       if (!detail.empty()) std::printf("    %s\n", detail.c_str());

@@ -7,6 +7,7 @@
 #include "kt246.h"
 #include "link.h"
 #include "port_diagnosis.h"
+#include "register_text.h"
 
 namespace kt246tool {
 namespace {
@@ -63,6 +64,12 @@ bool transactionSound(const std::string& what) {
   if (reason.empty()) return true;
   std::fprintf(stderr, "kt246: %s: %s\n", what.c_str(), reason.c_str());
   return false;
+}
+
+std::optional<std::int32_t> readRegister(const tecset::Register& row, const char* verb) {
+  const int value = getcomval(row.readCode);
+  if (!transactionSound(verb + (" " + tecset::RegisterName(row)) + " (" + row.readCode + ")")) return std::nullopt;
+  return value;
 }
 
 }  // namespace kt246tool

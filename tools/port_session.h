@@ -3,7 +3,11 @@
 // closed first when Ctrl-C or SIGTERM ends the program.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "catalogue.h"
 
 namespace kt246tool {
 
@@ -21,5 +25,9 @@ std::string ecodeReason(int ecode);
 // True when the last transaction was sound; otherwise says on standard error
 // what failed ("reading temp (01)") and why.
 bool transactionSound(const std::string& what);
+
+// Reads a catalogue row by its read code; nothing after saying why on
+// standard error when the transaction failed ("reading back sensor-type (43)").
+std::optional<std::int32_t> readRegister(const tecset::Register& row, const char* verb = "reading");
 
 }  // namespace kt246tool

@@ -26,12 +26,10 @@ std::optional<std::int32_t> parseValue(const Target& target, const std::string& 
 
 // Reads the register back; false after saying why when the board does not hold value.
 bool boardHolds(const Target& target, std::int32_t value, bool raw) {
-  const int held = getcomval(target.row->readCode);
-  if (!transactionSound("reading back " + tecset::RegisterName(*target.row) + " (" + target.row->readCode + ")")) {
-    return false;
-  }
-  if (held != value) {
-    std::fprintf(stderr, "kt246: the board holds %s in %s, not the %s written\n", valueText(target, held, raw).c_str(),
+  const auto held = readRegister(*target.row, "reading back");
+  if (!held) return false;
+  if (*held != value) {
+    std::fprintf(stderr, "kt246: the board holds %s in %s, not the %s written\n", valueText(target, *held, raw).c_str(),
                  tecset::RegisterName(*target.row).c_str(), valueText(target, value, raw).c_str());
     return false;
   }

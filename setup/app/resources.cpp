@@ -11,6 +11,13 @@ constexpr std::array kStrings = {
     StringResource{128, "KT246 REVD \n  TEC CONTROL SETUP PROGRAM"},
     StringResource{57344, "KT246 REV D SETUP FOR TEC CONTROL"},
     StringResource{57345, "Ready"},
+    // Prompts of the Settings menu.
+    StringResource{32810, "Send the TUNING, CALIBRATE and CONFIGURE settings to the board\nSend All"},
+    StringResource{32811, "Compare the board's settings with the form's\nCompare"},
+    StringResource{57601, "Open a settings file and show its settings in the form\nOpen"},
+    StringResource{57603, "Save the form's settings in the settings file\nSave"},
+    StringResource{57604, "Save the form's settings in a settings file of another name\nSave As"},
+    StringResource{57607, "Print the settings sheet\nPrint"},
     StringResource{57664, "Display program information, version number and copyright\nAbout"},
     StringResource{57665, "Quit the application; prompts to save documents\nExit"},
     StringResource{32900, "Show the trend of the live readings\nTrend"},
@@ -41,6 +48,13 @@ constexpr std::array kStrings = {
 constexpr std::array kMenu = {
     MenuItem{"&File", nullptr, 0},  // the menu begins with a separator line
     MenuItem{"&File", "E&xit", ids::kAppExit},
+    MenuItem{"&Settings", "&Open...\tCtrl+O", ids::kFileOpen},
+    MenuItem{"&Settings", "&Save\tCtrl+S", ids::kFileSave},
+    MenuItem{"&Settings", "Save &As...", ids::kFileSaveAs},
+    MenuItem{"&Settings", "&Print...\tCtrl+P", ids::kFilePrint},
+    MenuItem{"&Settings", nullptr, 0},
+    MenuItem{"&Settings", "Se&nd All to Board", ids::kSettingsSendAll},
+    MenuItem{"&Settings", "&Compare with Board", ids::kSettingsCompare},
     MenuItem{"&View", "&Trend\tCtrl+T", ids::kViewTrend},
     MenuItem{"&View", "Record to File...", ids::kViewRecordToFile},
     MenuItem{"&View", "Stop Recording", ids::kViewStopRecording},

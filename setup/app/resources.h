@@ -23,6 +23,7 @@ inline constexpr int kStatusBar = 59393;
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileSave = 57603;
+inline constexpr int kFileSaveAs = 57604;
 inline constexpr int kFilePrint = 57607;
 inline constexpr int kFilePrintDirect = 57608;
 inline constexpr int kEditCopy = 57634;
@@ -33,6 +34,9 @@ inline constexpr int kAppAbout = 57664;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kNextPane = 57680;
 inline constexpr int kPrevPane = 57681;
+// The Settings menu's commands on the board.
+inline constexpr int kSettingsSendAll = 32810;
+inline constexpr int kSettingsCompare = 32811;
 
 // The View menu: the trend and the recording to a file.
 inline constexpr int kViewTrend = 32900;

@@ -29,6 +29,8 @@ const std::array kRoutes = {
     Route{1061, Notify::Clicked, "OnSendGain", ON(OnSendGain)},
     Route{ids::kFilePrint, Notify::Command, "OnFilePrint", ON(OnFilePrint)},
     Route{ids::kFilePrintDirect, Notify::Command, "OnFilePrintDirect", ON(OnFilePrintDirect)},
+    Route{ids::kSettingsSendAll, Notify::Command, "OnSendAll", ON(OnSendAll)},
+    Route{ids::kSettingsCompare, Notify::Command, "OnCompareWithBoard", ON(OnCompareWithBoard)},
 };
 
 #undef ON

@@ -1,6 +1,7 @@
 #include "tecset_app.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -105,11 +106,13 @@ bool CTECSETApp::createFrame() {
       case ids::kFileNew: OnFileNew(); break;
       case ids::kFileOpen: OnFileOpen(); break;
       case ids::kFileSave: OnFileSave(); break;
+      case ids::kFileSaveAs: OnFileSaveAs(); break;
       case ids::kAppAbout: OnAppAbout(); break;
       default: break;  // taken by the accelerator table, handled by nobody
     }
   });
   connect(doc_, &CTECSETDoc::titleChanged, frame, &CMainFrame::OnUpdateFrameTitle);
+  connect(doc_, &CTECSETDoc::titleChanged, frame, [this] { view()->setDocumentFile(doc_->GetPathName()); });
   frame->OnUpdateFrameTitle(doc_->GetTitle());
   return true;
 }
@@ -124,41 +127,77 @@ void CTECSETApp::OnFileNew() {
 }
 
 void CTECSETApp::OnFileOpen() {
-  QFileDialog dialog(frame_, tr("Open"));
-  dialog.setObjectName(QStringLiteral("openDialog"));
+  const QString path = askFileName(QFileDialog::AcceptOpen);
+  if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+// The framework's file dialog, listing all files: the file chosen, or
+// nothing when the dialog was cancelled.
+QString CTECSETApp::askFileName(QFileDialog::AcceptMode mode) {
+  const bool save = mode == QFileDialog::AcceptSave;
+  QFileDialog dialog(frame_, save ? tr("Save As") : tr("Open"));
+  dialog.setObjectName(save ? QStringLiteral("saveAsDialog") : QStringLiteral("openDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setAcceptMode(mode);
+  if (save) {
+    // Replacing a file is asked afterwards, with what the file holds in mind.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(doc_->GetPathName().isEmpty() ? doc_->GetTitle().trimmed() : doc_->GetPathName());
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
   dialog.setNameFilter(tr("All Files (*)"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  OpenDocumentFile(dialog.selectedFiles().first());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
 }
 
 bool CTECSETApp::OpenDocumentFile(const QString& path) {
   if (!createFrame()) return false;
+  // A file that is refused changes nothing and never becomes the document's
+  // file, so that no later Save can overwrite it.
   if (!doc_->OnOpenDocument(path)) {
     showFileError(fileErrorMessage(FileAction::Open, path, doc_->GetFileError()));
     return false;
   }
   doc_->SetPathName(path);
   AddToRecentFileList(doc_->GetPathName());
+  // The file's settings go into the form; nothing goes to the board.
+  frame_->view()->PutSettings(doc_->settings());
   frame_->view()->OnInitialUpdate();
   return true;
 }
 
-void CTECSETApp::OnFileSave() {
-  QString path = doc_->GetPathName();
-  if (path.isEmpty()) {
-    QFileDialog dialog(frame_, tr("Save As"));
-    dialog.setObjectName(QStringLiteral("saveAsDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(tr("All Files (*)"));
-    dialog.selectFile(doc_->GetTitle().trimmed());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    path = dialog.selectedFiles().first();
-  }
+void CTECSETApp::OnFileSave() { save(false); }
+void CTECSETApp::OnFileSaveAs() { save(true); }
+
+void CTECSETApp::save(bool askForName) {
+  CTECSETView* view = frame_->view();
+  // The form is read as the group writes read it: an entry that cannot be
+  // sent stops the save with its message, before any file is chosen.
+  view->ReadForm();
+  std::optional<Settings> settings = view->TakeSettings();
+  if (!settings) return;
+  QString path = askForName ? QString() : doc_->GetPathName();
+  const bool named = path.isEmpty();
+  if (named) path = askFileName(QFileDialog::AcceptSave);
+  if (path.isEmpty() || !confirmReplace(path, named)) return;
+  doc_->setSettings(std::move(*settings));
   saveTo(path);
+}
+
+bool CTECSETApp::confirmReplace(const QString& path, bool ask) {
+  if (!QFileInfo::exists(path)) return true;
+  const QString foreign = CTECSETDoc::ForeignFileReason(path);
+  if (foreign.isEmpty() && !ask) return true;
+  const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+  const QString text =
+      foreign.isEmpty()
+          ? tr("%1 already exists.\nDo you want to replace it?").arg(name)
+          : tr("%1 is not a settings file.\n%2\n\nReplacing it loses what it holds. Do you want to replace it?")
+                .arg(name, foreign);
+  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Yes | QMessageBox::No, frame_);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 bool CTECSETApp::saveTo(const QString& path) {

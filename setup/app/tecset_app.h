@@ -3,6 +3,7 @@
 // takes the document commands New and Open, Save and About.
 #pragma once
 
+#include <QFileDialog>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -44,6 +45,7 @@ class CTECSETApp : public QObject {
   void OnFileNew();
   void OnFileOpen();
   void OnFileSave();
+  void OnFileSaveAs();
   void OnAppAbout();
   bool OpenDocumentFile(const QString& path);
 
@@ -66,6 +68,12 @@ class CTECSETApp : public QObject {
  private:
   bool createFrame();
   void showFileError(const QString& text);
+  // Save and Save As: the form's settings, then the file's name.
+  void save(bool askForName);
+  QString askFileName(QFileDialog::AcceptMode mode);
+  // Whether the file at path may be replaced: a file that is not a settings
+  // file only when the user says so, and with ask any file that exists.
+  bool confirmReplace(const QString& path, bool ask);
   bool saveTo(const QString& path);
 
   ControllerLink* link_;

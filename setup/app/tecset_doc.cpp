@@ -1,12 +1,7 @@
 #include "tecset_doc.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 #include "file_error.h"
 #include "resources.h"
@@ -15,21 +10,22 @@ namespace tecset {
 
 namespace {
 
-// Opens path with flags and closes it again. A path that names anything but
-// a file (a folder, a device, a pipe) is refused before it is opened: opening
-// a device may act on it. Returns the reason of a failure, empty on success.
-QString openAndClose(const QString& path, int flags) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat st {};
-  if (::stat(name.constData(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return notAFileReason(S_ISDIR(st.st_mode));
-  } else if (errno != ENOENT || !(flags & O_CREAT)) {
-    return fileErrorReason(errno);
+std::string localName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString reasonOf(const FileResult& result) {
+  switch (result.status) {
+    case FileStatus::Ok: break;
+    case FileStatus::Folder: return notAFileReason(true);
+    case FileStatus::NotAFile: return notAFileReason(false);
+    case FileStatus::TooLarge: return QStringLiteral("The file is too large to be a settings file.");
+    case FileStatus::SystemError: return fileErrorReason(result.systemError);
   }
-  const int fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return fileErrorReason(errno);
-  ::close(fd);
   return {};
+}
+
+// "Line 4: no setting has the code "1a"."
+QString refusalText(const SettingsRefusal& refusal) {
+  return QStringLiteral("Line %1: %2.").arg(refusal.line).arg(QString::fromStdString(refusal.reason));
 }
 
 }  // namespace
@@ -43,13 +39,30 @@ bool CTECSETDoc::OnNewDocument() {
 }
 
 bool CTECSETDoc::OnOpenDocument(const QString& path) {
-  fileError_ = openAndClose(path, O_RDONLY);
-  return fileError_.isEmpty();
+  const SettingsFileRead read = ReadSettingsFile(localName(path));
+  fileError_.clear();
+  if (!read.file.ok()) {
+    fileError_ = reasonOf(read.file);
+  } else if (!read.empty && !read.settings) {
+    fileError_ = refusalText(read.refusal);
+  }
+  if (!fileError_.isEmpty()) return false;
+  // A file saved before the document held settings is empty: nothing to read.
+  settings_ = read.settings.value_or(Settings{});
+  return true;
 }
 
 bool CTECSETDoc::OnSaveDocument(const QString& path) {
-  fileError_ = openAndClose(path, O_WRONLY | O_CREAT | O_TRUNC);
+  fileError_ = reasonOf(WriteFileAtomically(localName(path), SettingsText(settings_)));
   return fileError_.isEmpty();
+}
+
+QString CTECSETDoc::ForeignFileReason(const QString& path) {
+  const SettingsFileRead read = ReadSettingsFile(localName(path));
+  if (read.file.status == FileStatus::TooLarge) return reasonOf(read.file);
+  // A file that cannot be read is left to the save, which says why it fails.
+  if (!read.file.ok() || read.empty || read.settings) return {};
+  return refusalText(read.refusal);
 }
 
 void CTECSETDoc::SetPathName(const QString& path) {

@@ -1,10 +1,14 @@
-// CTECSETDoc: the document the framework requires. It holds no data: Open
-// opens and closes the file without reading, Save creates or empties it
-// without writing. Only its file name and title change.
+// CTECSETDoc: the document, a settings file. Open reads the settings that a
+// file names, and refuses a file that is not a settings file, which then
+// never becomes the document's file; an empty file opens with nothing read.
+// Save writes the settings atomically, so the old file stays whole until the
+// new one has taken its place.
 #pragma once
 
 #include <QObject>
 #include <QString>
+
+#include "settings_file.h"
 
 namespace tecset {
 
@@ -15,14 +19,23 @@ class CTECSETDoc : public QObject {
 
   // New: the title returns to the document name; no file.
   bool OnNewDocument();
-  // Open: the file is opened for reading and closed; false when it cannot be.
+  // Open: the file's settings become the document's; false, with the
+  // reason, when it cannot be read or is not a settings file.
   bool OnOpenDocument(const QString& path);
-  // Save: the file is created or emptied and closed; false when it cannot be.
+  // Save: the document's settings replace the file; false, with the reason,
+  // when they cannot.
   bool OnSaveDocument(const QString& path);
   // Why the last Open or Save failed, for the file-error message.
   QString GetFileError() const { return fileError_; }
-  // Nothing is read or written in either direction.
-  void Serialize() {}
+
+  // The settings that the last Open read (none for an empty file) or that
+  // the next Save writes.
+  const Settings& settings() const { return settings_; }
+  void setSettings(Settings settings) { settings_ = std::move(settings); }
+
+  // Why a file that Save would replace holds something other than settings;
+  // empty when there is no file, or it is empty or a settings file.
+  static QString ForeignFileReason(const QString& path);
 
   QString GetTitle() const { return title_; }
   QString GetPathName() const { return path_; }
@@ -35,6 +48,7 @@ class CTECSETDoc : public QObject {
  private:
   void SetTitle(const QString& title);
 
+  Settings settings_;
   QString title_;
   QString path_;
   QString fileError_;

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QLineEdit>
@@ -16,7 +18,10 @@
 #include <algorithm>
 
 #include "catalogue.h"
+#include "compare_dialog.h"
 #include "routing_table.h"
+#include "settings_print.h"
+#include "settings_sheet.h"
 
 namespace tecset {
 
@@ -187,6 +192,11 @@ void CTECSETView::RefuseEntry(int id, const std::string& message) {
 
 void CTECSETView::ReadingsTaken(const PassReadings& readings) { emit readingsTaken(readings); }
 
+void CTECSETView::ShowComparison(const std::vector<SettingDifference>& differences) {
+  CCompareDialog dialog(differences, window());
+  dialog.exec();
+}
+
 // --- Framework hooks ---
 
 void CTECSETView::OnInitialUpdate() {
@@ -232,11 +242,23 @@ bool CTECSETView::OnPreparePrinting(QPrinter& printer, bool withDialog) {
 }
 
 void CTECSETView::OnBeginPrinting(QPainter&, QPrinter&) {}
-void CTECSETView::OnPrint(QPainter&, QPrinter&) {}
+
+// The settings sheet of the members as the form was last read.
+void CTECSETView::OnPrint(QPainter& painter, QPrinter& printer) {
+  SheetContext context;
+  context.program = QStringLiteral("TECSET - %1").arg(loadString(ids::kAppName)).toStdString();
+  context.file = QDir::toNativeSeparators(documentFile_).toStdString();
+  context.printed = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+  // The painter's origin is the top left corner of the printable area.
+  const QSize printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+  paintSettingsSheet(painter, QRectF(QPointF(0, 0), printable), MakeSettingsSheet(*this, context));
+}
+
 void CTECSETView::OnEndPrinting(QPainter&, QPrinter&) {}
 
-// One page, on which nothing is drawn.
+// One page: the settings sheet of what the form shows.
 void CTECSETView::print(bool withDialog) {
+  ReadForm();
   QPrinter printer;
   if (!OnPreparePrinting(printer, withDialog)) return;
   QPainter painter;

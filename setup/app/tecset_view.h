@@ -42,6 +42,7 @@ class CTECSETView : public QScrollArea, public ViewCore {
   void SetProgressPos(int pos) override;
   void RefuseEntry(int control, const std::string& message) override;
   void ReadingsTaken(const PassReadings& readings) override;
+  void ShowComparison(const std::vector<SettingDifference>& differences) override;
 
   // Framework hooks.
   void OnInitialUpdate();
@@ -66,6 +67,8 @@ class CTECSETView : public QScrollArea, public ViewCore {
 
   // How the printer is set up before printing (tests print to a PDF file).
   static void setPrinterSetup(std::function<void(QPrinter&)> setup);
+  // The document's file, which the settings sheet names; empty for none.
+  void setDocumentFile(const QString& path) { documentFile_ = path; }
 
  signals:
   // After every sampling pass: what it read, a value or nothing per reading.
@@ -85,6 +88,7 @@ class CTECSETView : public QScrollArea, public ViewCore {
   QTimer samplingTimer_;
   bool samplingOn_ = false;  // started and not stopped
   int samplingPeriod_ = 0;
+  QString documentFile_;
 };
 
 }  // namespace tecset

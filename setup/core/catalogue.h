@@ -28,6 +28,9 @@ enum class Kind {
 };
 
 enum class Group { Tuning, Calibrate, Configure, Service, Live };
+// The groups that Send Box Values writes, in the order in which DOWNLOAD
+// DEFAULTS and Send All write them.
+inline constexpr Group kSettingGroups[] = {Group::Tuning, Group::Calibrate, Group::Configure};
 
 // The view member a row fills: a text or a 32-bit number (index, switch,
 // integer). A row with neither has no member (the status register).

@@ -106,7 +106,7 @@ GroupEntries ReadGroupEntries(Group group, const ViewMembers& view) {
   return entries;
 }
 
-std::string RefusalMessage(const Register& row, EntryFault fault) {
+std::string RefusalMessage(const Register& row, EntryFault fault, std::string_view outcome) {
   const char* what = "";
   switch (fault) {
     case EntryFault::None: break;
@@ -116,7 +116,7 @@ std::string RefusalMessage(const Register& row, EntryFault fault) {
     case EntryFault::TooLarge: what = "the number is too large for the controller"; break;
     case EntryFault::NoSelection: what = "no item is selected"; break;
   }
-  return std::string(row.caption) + ": " + what + ". Nothing was sent.";
+  return std::string(row.caption) + ": " + what + ". " + std::string(outcome);
 }
 
 }  // namespace tecset

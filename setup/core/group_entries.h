@@ -47,7 +47,8 @@ struct GroupEntries {
 };
 GroupEntries ReadGroupEntries(Group group, const ViewMembers& view);
 
-// The message that refuses an entry: its control's caption and what is wrong.
-std::string RefusalMessage(const Register& row, EntryFault fault);
+// The message that refuses an entry: its control's caption, what is wrong,
+// and what became of the command ("Nothing was sent.").
+std::string RefusalMessage(const Register& row, EntryFault fault, std::string_view outcome = "Nothing was sent.");
 
 }  // namespace tecset

@@ -21,8 +21,7 @@ void ViewCore::WriteRaw(const char* code, std::int32_t raw, TransactionTally& ta
   tally.Note(LastOutcome(link_));
 }
 
-template <typename Work>
-void ViewCore::RunBusy(Work work) {
+void ViewCore::RunBusy(const std::function<TransactionTally()>& work) {
   m_strStatus = kStatusPleaseWait;
   ShowStatusNow();
   RepaintNow();
@@ -41,10 +40,10 @@ void ViewCore::OnSendTuning() { SendBoxValues(Group::Tuning); }
 void ViewCore::OnSendCalibrate() { SendBoxValues(Group::Calibrate); }
 void ViewCore::OnSendConfigure() { SendBoxValues(Group::Configure); }
 
-std::optional<std::vector<std::int32_t>> ViewCore::TakeGroupValues(Group group) {
+std::optional<std::vector<std::int32_t>> ViewCore::TakeGroupValues(Group group, std::string_view outcome) {
   GroupEntries entries = ReadGroupEntries(group, *this);
   if (!entries.ok()) {
-    RefuseEntry(entries.badRow->control, RefusalMessage(*entries.badRow, entries.fault));
+    RefuseEntry(entries.badRow->control, RefusalMessage(*entries.badRow, entries.fault, outcome));
     return std::nullopt;
   }
   return std::move(entries.raw);
@@ -113,9 +112,7 @@ void ViewCore::OnDownloadDefaults() {
   RepaintNow();
   ReadForm();
   StepProgress();
-  for (Group group : {Group::Tuning, Group::Calibrate, Group::Configure}) {
-    for (const Register& row : GroupRows(group)) PutDefault(row, *this);
-  }
+  for (const Register& row : SettingRows()) PutDefault(row, *this);
   // EEPROM write enable is set apart from the settings, and written outside
   // any pause of sampling: it goes out between two passes.
   TransactionTally tally;
@@ -124,7 +121,7 @@ void ViewCore::OnDownloadDefaults() {
   WriteRaw(eeprom.writeCode, eeprom.defaultRaw, tally);
   RepaintNow();
   RefreshForm();  // the defaults show before the first group write, and stay when the line is dead
-  for (Group group : {Group::Tuning, Group::Calibrate, Group::Configure}) {
+  for (Group group : kSettingGroups) {
     if (tally.lineDead()) break;
     StepProgress();
     SendGroup(group, tally);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue.h"
@@ -14,6 +16,7 @@
 #include "controller_link.h"
 #include "core_clocks.h"
 #include "pass_readings.h"
+#include "settings_file.h"
 #include "view_members.h"
 
 namespace tecset {
@@ -21,6 +24,14 @@ namespace tecset {
 // A header row is due before the next data row of the data log; one for the
 // whole program.
 extern bool g_bLogHeaderDue;
+
+// A setting whose value on the board differs from the form's, both as the
+// form shows values.
+struct SettingDifference {
+  const Register* row;
+  std::string formValue;
+  std::string boardValue;
+};
 
 class ViewCore : public ViewMembers {
  public:
@@ -56,6 +67,8 @@ class ViewCore : public ViewMembers {
   // Called after every sampling pass with what it read; the window hands the
   // readings on to whatever follows them.
   virtual void ReadingsTaken(const PassReadings& /*readings*/) {}
+  // Shows what Compare with Board found: the settings that differ, or none.
+  virtual void ShowComparison(const std::vector<SettingDifference>& differences) = 0;
 
   // --- Handlers, routed from the form's controls and timer. ---
   void OnInitialize();
@@ -73,6 +86,9 @@ class ViewCore : public ViewMembers {
   void OnSendSetRange();
   void OnEnableCalibration();
   void OnSendGain();
+  // The Settings menu's commands on the board.
+  void OnSendAll();
+  void OnCompareWithBoard();
 
   // --- Operations behind the handlers. Those that make transactions
   // return how they went; an operation stops at a dead line. ---
@@ -90,12 +106,18 @@ class ViewCore : public ViewMembers {
 
   // The raw values of group's settings as the members stand after a read of
   // the form; nothing after refusing the first entry that cannot be sent.
-  std::optional<std::vector<std::int32_t>> TakeGroupValues(Group group);
+  // The refusal's message ends with outcome.
+  std::optional<std::vector<std::int32_t>> TakeGroupValues(Group group, std::string_view outcome = "Nothing was sent.");
+  // The settings of all three group writes, taken the same way, for a
+  // settings file: a refusal ends "Nothing was saved."
+  std::optional<Settings> TakeSettings();
+  // Puts settings into their members, as a read of the board would.
+  void PutSettings(const Settings& settings);
 
  private:
-  // The busy frame around INITIALIZE and the three Send Box Values.
-  template <typename Work>
-  void RunBusy(Work work);
+  // The busy frame around INITIALIZE, the three Send Box Values and the
+  // Settings menu's commands on the board.
+  void RunBusy(const std::function<TransactionTally()>& work);
   // Send Box Values of a group: its entries checked, then the busy frame.
   void SendBoxValues(Group group);
   // Writes group's settings unless the line is already dead.

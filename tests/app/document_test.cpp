@@ -1,5 +1,5 @@
-// The document commands, the recent-file list in the profile, the command
-// line, and printing one blank page.
+// The document commands on settings files, the recent-file list in the
+// profile, the command line, and printing the settings sheet.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "main_frame.h"
 #include "profile.h"
 #include "resources.h"
+#include "settings_file.h"
 #include "tecset_app.h"
 #include "tecset_doc.h"
 
@@ -48,7 +50,8 @@ class Documents : public ::testing::Test {
     if (app.frame()) app.frame()->setAttribute(Qt::WA_DeleteOnClose, false);
   }
 
-  QString file(const QString& name, const QByteArray& content = "content") {
+  // An empty file by default: it opens as files saved before settings files did.
+  QString file(const QString& name, const QByteArray& content = {}) {
     const QString path = dir.filePath(name);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -71,6 +74,22 @@ class Documents : public ::testing::Test {
       p.setOutputFileName(pdf);
     });
   }
+  // The text of a printed PDF, as pdftotext extracts it.
+  static QString pdfText(const QString& pdf) {
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!extract.waitForFinished(20000) || extract.exitCode() != 0) {
+      ADD_FAILURE() << "pdftotext (Debian: poppler-utils) did not run: " << extract.errorString().toStdString();
+      return {};
+    }
+    // Ligatures ("ﬀ") read as their letters.
+    return QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+  }
+  static QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
   static int pages(const QString& pdf) {
     QFile f(pdf);
     if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -82,6 +101,13 @@ class Documents : public ::testing::Test {
   apptest::CallLog link;
   CTECSETApp app;
 };
+
+// Every setting at its factory value.
+QByteArray factorySettings() {
+  Settings settings;
+  for (const Register& row : SettingRows()) settings.push_back({&row, row.defaultRaw});
+  return QByteArray::fromStdString(SettingsText(settings));
+}
 
 TEST_F(Documents, FiveOpensLeaveTheLastFourMostRecentFirst) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
@@ -98,19 +124,25 @@ TEST_F(Documents, FiveOpensLeaveTheLastFourMostRecentFirst) {
   EXPECT_EQ(again.recentFiles(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
 }
 
-TEST_F(Documents, OpenThroughTheDialogReadsNothingAndNamesTheWindow) {
+TEST_F(Documents, OpenThroughTheDialogReadsTheSettingsAndNamesTheWindow) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
+  CTECSETView* view = app.view();
+  view->m_strPropBand = " 12.00";
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  const QString path = file("board.cfg", "whatever is in it");
+  const QByteArray content = "KT246 SETTINGS 1\n# the spare unit\n1c = 30.5\n2a = THERMISTOR 6  # SENSOR TYPE\n";
+  const QString path = file("board.cfg", content);
   auto seen = apptest::answerModals([&](QWidget* w) { apptest::chooseFile(w, path); });
   QTest::keyClick(app.frame(), Qt::Key_O, Qt::ControlModifier);
   ASSERT_EQ(seen->size(), 1u);
   EXPECT_EQ((*seen)[0].className, "QFileDialog");
   EXPECT_EQ(app.frame()->windowTitle(), "board.cfg - KT246 REVD ");
   EXPECT_EQ(app.recentFiles(), QStringList{path});
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  EXPECT_EQ(f.readAll(), "whatever is in it");
+  // The settings it names show in the form; the others keep what they held.
+  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, 1000)->text(), " 30.50");
+  EXPECT_EQ(apptest::ctl<QComboBox>(*view, 1031)->currentText(), "THERMISTOR 6");
+  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, 1002)->text(), " 12.00");
+  EXPECT_TRUE(link.calls.empty()) << "nothing goes to the board";
+  EXPECT_EQ(contentOf(path), content);
   // The file dialog has gone and kept no history of its own: the profile is
   // all that the program leaves in the user's configuration.
   app.ExitInstance();
@@ -170,38 +202,53 @@ struct AsNobody {
 
 TEST_F(Documents, AFileThatCannotBeOpenedIsNamedWithTheReasonAndChangesNothing) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
+  CTECSETView* view = app.view();
+  view->m_strFixedSetTemp = "  1.00";
+  view->RefreshForm();
   const QString locked = file("locked.cfg");
   QFile::setPermissions(locked, QFileDevice::Permissions());
   QDir(dir.path()).mkdir("folder.cfg");
   struct Case {
     QString path;
-    const char* reason;
+    QString reason;
     bool asNobody;
   } const cases[] = {
       {dir.filePath("missing.cfg"), "The file or its folder does not exist.", false},
       {dir.filePath("folder.cfg"), "This is a folder, not a file.", false},
       {locked, "Permission denied.", true},
       {"/dev/null", "This is not a file.", false},
+      {file("log.txt", "SET\tTEMP\tOUTPUT\r\n 25.00\t 24.98\t  3.1\r\n"),
+       "Line 1: this is not a settings file: its first line is not \"KT246 SETTINGS 1\".", false},
+      {file("image.bin", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+       "Line 1: this is not a settings file: its first line is not \"KT246 SETTINGS 1\".", false},
+      {file("bad.cfg", "KT246 SETTINGS 1\n1c = 30.00\n2a = THERMISTOR 9\n"),
+       "Line 3: sensor-type is one of \"THERMISTOR 1 5K\", \"THERMISTOR 2 15K\", \"THERMISTOR 3 10K\", "
+       "\"THERMISTOR 4 230K\", \"THERMISTOR 5 50K\", \"THERMISTOR 6\", \"THERMISTOR 7 100K\"; not \"THERMISTOR 9\".",
+       false},
   };
   for (const auto& c : cases) {
+    const QByteArray before = contentOf(c.path);
     auto seen = apptest::answerModals(apptest::pressOk);
     {
       std::optional<AsNobody> nobody;
       if (c.asNobody) nobody.emplace();
-      EXPECT_FALSE(app.OpenDocumentFile(c.path)) << c.reason;
+      EXPECT_FALSE(app.OpenDocumentFile(c.path)) << c.reason.toStdString();
     }
-    ASSERT_EQ(seen->size(), 1u) << c.reason;
+    ASSERT_EQ(seen->size(), 1u) << c.reason.toStdString();
     EXPECT_EQ((*seen)[0].title, "KT246 REV D SETUP FOR TEC CONTROL");
     EXPECT_EQ((*seen)[0].icon, QMessageBox::Warning);
     EXPECT_EQ((*seen)[0].text, "Failed to open document.\n\n" + c.path + "\n" + c.reason);
     EXPECT_EQ(app.frame()->windowTitle(), "  TEC CONTROL SETUP PROGRAM - KT246 REVD ");
     EXPECT_TRUE(app.recentFiles().isEmpty());
+    EXPECT_TRUE(app.document()->GetPathName().isEmpty()) << "never the document's file";
+    EXPECT_EQ(view->m_strFixedSetTemp, "  1.00");
+    EXPECT_EQ(contentOf(c.path), before);
   }
 }
 
 TEST_F(Documents, AFileThatCannotBeSavedIsNamedWithTheReason) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
-  const QString path = file("board.cfg", "kept");
+  const QString path = file("board.cfg", factorySettings());
   ASSERT_TRUE(app.OpenDocumentFile(path));
   QFile::setPermissions(path, QFileDevice::ReadOwner);
   auto seen = apptest::answerModals(apptest::pressOk);
@@ -212,40 +259,109 @@ TEST_F(Documents, AFileThatCannotBeSavedIsNamedWithTheReason) {
   ASSERT_EQ(seen->size(), 1u);
   EXPECT_EQ((*seen)[0].text, "Failed to save document.\n\n" + path + "\nPermission denied.");
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  EXPECT_EQ(QFileInfo(path).size(), 4) << "nothing emptied";
+  EXPECT_EQ(contentOf(path), factorySettings()) << "nothing emptied";
 }
 
-TEST_F(Documents, SaveAsksForANameThenEmptiesTheFileWritingNothing) {
+TEST_F(Documents, SaveWritesTheFormsSettingsAndAsksBeforeReplacingAnythingElse) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
-  const QString path = file("saved.txt", "old content");
-  auto seen = apptest::answerModals(
-      [&](QWidget* w) {
-        if (qobject_cast<QFileDialog*>(w)) {
-          apptest::chooseFile(w, path);
-        } else if (auto* replace = qobject_cast<QMessageBox*>(w)) {
-          replace->button(QMessageBox::Yes)->click();  // the file exists: replace it
-        }
-      },
-      2);
-  QTest::keyClick(app.frame(), Qt::Key_S, Qt::ControlModifier);
-  apptest::waitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000);
-  ASSERT_GE(seen->size(), 1u);
-  EXPECT_EQ(QFileInfo(path).size(), 0);
+  CTECSETView* view = app.view();
+  ASSERT_TRUE(app.OpenDocumentFile(file("factory.cfg", factorySettings())));
+  app.OnFileNew();  // the settings stay in the form; the document has no file
+  apptest::ctl<QLineEdit>(*view, 1002)->setText("10.01");  // typed: saved as the group write sends it
+  apptest::ctl<QComboBox>(*view, 1031)->setCurrentIndex(3);
+  const QByteArray log = "SET\tTEMP\r\n 25.00\t 24.98\r\n";
+  const QString path = file("saved.txt", log);
+  // Ctrl+S asks for a name; the file there is no settings file: No keeps it.
+  for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    auto seen = apptest::answerModals(
+        [&](QWidget* w) {
+          if (qobject_cast<QFileDialog*>(w)) {
+            apptest::chooseFile(w, path);
+          } else if (auto* replace = qobject_cast<QMessageBox*>(w)) {
+            replace->button(answer)->click();
+          }
+        },
+        2);
+    QTest::keyClick(app.frame(), Qt::Key_S, Qt::ControlModifier);
+    apptest::waitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000);
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ((*seen)[1].text, path + " is not a settings file.\nLine 1: this is not a settings file: its first "
+                                      "line is not \"KT246 SETTINGS 1\".\n\nReplacing it loses what it holds. Do you "
+                                      "want to replace it?");
+    if (answer == QMessageBox::No) {
+      EXPECT_EQ(contentOf(path), log);
+      EXPECT_TRUE(app.document()->GetPathName().isEmpty());
+    }
+  }
+  const QByteArray saved = contentOf(path);
+  EXPECT_TRUE(saved.startsWith("KT246 SETTINGS 1\n")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("\n1d = 10.00 ")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("\n2a = THERMISTOR 4 230K ")) << saved.toStdString();
   EXPECT_EQ(app.frame()->windowTitle(), "saved.txt - KT246 REVD ");
-  EXPECT_EQ(app.recentFiles(), QStringList{path});
-  // Saved again without a dialog: the document has its file now.
-  file("saved.txt", "more");
+  EXPECT_EQ(app.recentFiles(), (QStringList{path, dir.filePath("factory.cfg")}));
+  EXPECT_TRUE(link.calls.empty());
+  // Saved again without a question: the document's file is a settings file.
   auto none = apptest::answerModals(apptest::pressOk, 1, 300);
   QTest::keyClick(app.frame(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(none->empty());
-  EXPECT_EQ(QFileInfo(path).size(), 0);
+  EXPECT_EQ(contentOf(path), saved) << "the same settings, the same bytes";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file stays";
+}
+
+TEST_F(Documents, SaveAsOverASettingsFileAsksAsUsual) {
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
+  const QString path = file("factory.cfg", factorySettings());
+  ASSERT_TRUE(app.OpenDocumentFile(path));
+  const QString other = file("other.cfg", "KT246 SETTINGS 1\n1c = 20\n");
+  auto seen = apptest::answerModals(
+      [&](QWidget* w) {
+        if (qobject_cast<QFileDialog*>(w)) {
+          apptest::chooseFile(w, other);
+        } else if (auto* replace = qobject_cast<QMessageBox*>(w)) {
+          replace->button(QMessageBox::Yes)->click();
+        }
+      },
+      2);
+  app.frame()->OnCommand(ids::kFileSaveAs);
+  ASSERT_EQ(seen->size(), 2u);
+  EXPECT_EQ((*seen)[1].text, other + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(contentOf(other), factorySettings());
+  EXPECT_EQ(app.document()->GetPathName(), other);
+}
+
+TEST_F(Documents, AnEntryThatCannotBeSentStopsTheSaveWithItsMessage) {
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
+  const QString path = file("factory.cfg", factorySettings());
+  ASSERT_TRUE(app.OpenDocumentFile(path));
+  auto* box = apptest::ctl<QLineEdit>(*app.view(), 1054);
+  box->setText("3x");
+  auto seen = apptest::answerModals(apptest::pressOk, 2, 1000);
+  app.frame()->OnCommand(ids::kFileSave);
+  ASSERT_EQ(seen->size(), 1u) << "the message, and no file dialog";
+  EXPECT_EQ((*seen)[0].text,
+            "OVER-CURRENT RESTART ATTEMPTS:: the box does not hold a decimal number. Nothing was saved.");
+  EXPECT_EQ(app.frame()->focusWidget(), box);
+  EXPECT_EQ(contentOf(path), factorySettings());
 }
 
 TEST_F(Documents, AFileNameOnTheCommandLineOpensIt) {
-  const QString path = file("start.txt");
+  const QString path = file("start.txt", "KT246 SETTINGS 1\n2b = computer control\n");
   ASSERT_TRUE(app.InitInstance({"tecset", path}));
   EXPECT_EQ(app.frame()->windowTitle(), "start.txt - KT246 REVD ");
   EXPECT_EQ(app.recentFiles(), QStringList{path});
+  EXPECT_EQ(apptest::ctl<QComboBox>(*app.view(), 1014)->currentText(), "COMPUTER CONTROL");
+}
+
+TEST_F(Documents, AFileOnTheCommandLineThatIsNoSettingsFileEndsTheProgram) {
+  const QByteArray data = "SET\tTEMP\r\n 25.00\t 24.98\r\n";
+  const QString path = file("data.log", data);
+  auto seen = apptest::answerModals(apptest::pressOk);
+  EXPECT_FALSE(app.InitInstance({"tecset", path}));
+  ASSERT_EQ(seen->size(), 1u);
+  EXPECT_TRUE((*seen)[0].text.startsWith("Failed to open document.\n\n" + path + "\nLine 1: "));
+  EXPECT_FALSE(app.frame() && app.frame()->isVisible());
+  EXPECT_EQ(contentOf(path), data) << "no Save can reach it";
+  EXPECT_TRUE(app.recentFiles().isEmpty());
 }
 
 TEST_F(Documents, CommandLineParsing) {
@@ -268,8 +384,15 @@ TEST_F(Documents, CommandLineParsing) {
   }
 }
 
-TEST_F(Documents, CtrlPPrintsOneBlankPageAfterTheDialog) {
+TEST_F(Documents, CtrlPPrintsTheSettingsSheetOnOnePage) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
+  const QString path = file("unit7.cfg", factorySettings());
+  ASSERT_TRUE(app.OpenDocumentFile(path));
+  CTECSETView* view = app.view();
+  view->m_strTemp = " 24.98";
+  view->m_strOutput = "  12.3";
+  view->RefreshForm();
+  apptest::ctl<QLineEdit>(*view, 1000)->setText("31.5");  // printed as the form shows it
   const QString pdf = dir.filePath("out.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
@@ -277,6 +400,35 @@ TEST_F(Documents, CtrlPPrintsOneBlankPageAfterTheDialog) {
   ASSERT_EQ(seen->size(), 1u);
   EXPECT_EQ((*seen)[0].className, "QPrintDialog");
   EXPECT_EQ(pages(pdf), 1);
+  // Each row reads caption, value, unit; blanks between them as laid out.
+  const QString text = pdfText(pdf).simplified();
+  for (const char* expected :
+       {"TECSET - KT246 REV D SETUP FOR TEC CONTROL - settings", "File ", "unit7.cfg", "Port (none open)",
+        "TUNING FIXED SET TEMP. 31.5 DEG F PROPORTIONAL BANDWIDTH 10.00 DEG F", "HEAT SIDE MULTIPLIER 1.00",
+        "CONTROL TYPE PID CONTROL", "CONTINUOUS on", "OUT SHUTDOWN CURRENT COUNTS (appx. 2.5A per count) 14 counts",
+        "DISPLAY FUNCTION ENABLE off", "LAST LIVE READINGS TEMP 24.98 DEG F OUTPUT 12.3 %"}) {
+    EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\nin\n" << text.toStdString();
+  }
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Printed \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"))))
+      << text.toStdString();
+}
+
+TEST_F(Documents, ThePrintDialogPrintsToAPdfFile) {
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
+  ASSERT_TRUE(app.OpenDocumentFile(file("unit7.cfg", factorySettings())));
+  const QString pdf = dir.filePath("chosen.pdf");
+  // As a user does it: the dialog's PDF printer, a file name, Print.
+  auto seen = apptest::answerModals([&](QWidget* w) {
+    if (auto* printers = w->findChild<QComboBox*>(QStringLiteral("printers"))) {
+      printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+    }
+    if (auto* name = w->findChild<QLineEdit*>(QStringLiteral("filename"))) name->setText(pdf);
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  app.frame()->OnCommand(ids::kFilePrint);
+  ASSERT_EQ(seen->size(), 1u);
+  EXPECT_EQ(pages(pdf), 1);
+  EXPECT_TRUE(pdfText(pdf).simplified().contains("SENSOR TYPE THERMISTOR 2 15K"));
 }
 
 TEST_F(Documents, CancellingThePrintDialogPrintsNothing) {
@@ -289,14 +441,17 @@ TEST_F(Documents, CancellingThePrintDialogPrintsNothing) {
   EXPECT_FALSE(QFile::exists(pdf));
 }
 
-TEST_F(Documents, PrintSwitchPrintsWithoutDialogAndEnds) {
-  const QString path = file("job.txt");
+TEST_F(Documents, PrintSwitchPrintsTheFilesSheetWithoutDialogAndEnds) {
+  const QString path = file("job.txt", "KT246 SETTINGS 1\n2c = HEAT WP2+ AND WP1-\n");
   const QString pdf = dir.filePath("direct.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }, 1, 500);
   EXPECT_FALSE(app.InitInstance({"tecset", "/p", path}));
   EXPECT_TRUE(seen->empty()) << "no dialog";
   EXPECT_EQ(pages(pdf), 1);
+  const QString text = pdfText(pdf).simplified();
+  EXPECT_TRUE(text.contains("CONTROL MODE HEAT WP2+ AND WP1-")) << text.toStdString();
+  EXPECT_TRUE(text.contains("FIXED SET TEMP. (empty) deg")) << text.toStdString();
   EXPECT_FALSE(app.frame() && app.frame()->isVisible());
 }
 

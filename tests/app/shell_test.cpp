@@ -66,9 +66,9 @@ TEST_F(Shell, StartsWithItsCaptionAndNoPortOpen) {
 }
 
 TEST_F(Shell, MenuWithItsVisibleLeadingSeparator) {
-  ASSERT_EQ(menuBar()->actions().size(), 3);
-  EXPECT_EQ(menuBar()->actions()[0]->text(), "&File");
-  EXPECT_EQ(menuBar()->actions()[2]->text(), "&Help");
+  QStringList menus;
+  for (const QAction* a : menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&Settings", "&View", "&Help"}));
   QMenu* file = menu(0);
   ASSERT_EQ(file->actions().size(), 2);
   EXPECT_TRUE(file->actions()[0]->isSeparator());
@@ -91,7 +91,39 @@ TEST_F(Shell, MenuWithItsVisibleLeadingSeparator) {
   EXPECT_GE(separator.top(), file->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, file))
       << "not under the border";
   file->hide();
-  EXPECT_EQ(menu(2)->actions()[0]->text(), "&About KT246...");
+  EXPECT_EQ(menu(menus.size() - 1)->actions()[0]->text(), "&About KT246...");
+}
+
+TEST_F(Shell, SettingsMenuShowsItsCommandsKeysAndPrompts) {
+  QMenu* settings = menu(1);
+  struct Item {
+    const char* text;
+    const char* prompt;
+  } const items[] = {
+      {"&Open...\tCtrl+O", "Open a settings file and show its settings in the form"},
+      {"&Save\tCtrl+S", "Save the form's settings in the settings file"},
+      {"Save &As...", "Save the form's settings in a settings file of another name"},
+      {"&Print...\tCtrl+P", "Print the settings sheet"},
+      {nullptr, nullptr},
+      {"Se&nd All to Board", "Send the TUNING, CALIBRATE and CONFIGURE settings to the board"},
+      {"&Compare with Board", "Compare the board's settings with the form's"},
+  };
+  ASSERT_EQ(settings->actions().size(), static_cast<qsizetype>(std::size(items)));
+  menuBar()->setActiveAction(menuBar()->actions()[1]);
+  apptest::waitFor([&] { return settings->isVisible(); }, 1000);
+  for (std::size_t i = 0; i < std::size(items); ++i) {
+    QAction* action = settings->actions()[static_cast<qsizetype>(i)];
+    if (!items[i].text) {
+      EXPECT_TRUE(action->isSeparator());
+      continue;
+    }
+    EXPECT_EQ(action->text(), items[i].text);
+    settings->setActiveAction(action);
+    EXPECT_EQ(frame->paneTexts()[0], items[i].prompt) << items[i].text;
+  }
+  settings->hide();
+  // The keys the items show are the accelerator table's: no shortcut of their own.
+  for (QAction* action : settings->actions()) EXPECT_TRUE(action->shortcut().isEmpty());
 }
 
 TEST_F(Shell, StatusBarShowsReadyPromptsAndLockKeys) {

@@ -112,7 +112,13 @@ class Trend : public ::testing::Test {
   }
   // A sampling pass of the form, as its timer makes it.
   void pass() { window.view->OnTimer(kSamplingTimerId); }
-  QAction* viewItem(int index) { return frame()->menuBar()->actions().at(1)->menu()->actions().at(index); }
+  // The View menu's title in the menu bar; the shell's tests pin the bar's order.
+  QAction* viewMenu() {
+    for (QAction* a : frame()->menuBar()->actions())
+      if (a->text() == "&View") return a;
+    return nullptr;
+  }
+  QAction* viewItem(int index) { return viewMenu()->menu()->actions().at(index); }
 
   apptest::CallLog link;
   apptest::Window window;
@@ -120,11 +126,8 @@ class Trend : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-TEST_F(Trend, TheViewMenuSitsBetweenFileAndHelpWithPromptsAndCtrlT) {
-  const QList<QAction*> menus = frame()->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 3);
-  EXPECT_EQ(menus[1]->text(), "&View");
-  EXPECT_EQ(menus[2]->text(), "&Help");
+TEST_F(Trend, TheViewMenuHasItsItemsPromptsAndCtrlT) {
+  ASSERT_NE(viewMenu(), nullptr);
   const struct {
     const char* text;
     const char* prompt;
@@ -134,9 +137,9 @@ TEST_F(Trend, TheViewMenuSitsBetweenFileAndHelpWithPromptsAndCtrlT) {
       {"Record to File...", "Record every sampling pass to a CSV file", true},
       {"Stop Recording", "Stop recording to the file", false},
   };
-  QMenu* view = menus[1]->menu();
+  QMenu* view = viewMenu()->menu();
   ASSERT_EQ(view->actions().size(), 3);
-  frame()->menuBar()->setActiveAction(menus[1]);
+  frame()->menuBar()->setActiveAction(viewMenu());
   apptest::waitFor([&] { return view->isVisible(); }, 1000);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(viewItem(i)->text(), items[i].text);

@@ -87,6 +87,7 @@ class RecordingForm : public tecset::ViewCore {
   std::function<void()> onRefreshForm;
   bool readFormResult = true;  // what every read of the form reports
   std::vector<tecset::PassReadings> passes;  // what each sampling pass handed on
+  std::vector<std::vector<tecset::SettingDifference>> comparisons;  // what each Compare with Board showed
   std::map<int, bool> lamps;
   std::map<int, int> timers;  // id -> period in ms
   std::map<int, bool> enabled;
@@ -132,6 +133,10 @@ class RecordingForm : public tecset::ViewCore {
     journal_.push_back("refuse " + std::to_string(control) + " " + message);
   }
   void ReadingsTaken(const tecset::PassReadings& readings) override { passes.push_back(readings); }
+  void ShowComparison(const std::vector<tecset::SettingDifference>& differences) override {
+    journal_.push_back("compare " + std::to_string(differences.size()));
+    comparisons.push_back(differences);
+  }
 
  private:
   Journal& journal_;

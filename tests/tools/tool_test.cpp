@@ -20,17 +20,15 @@
 
 #include "run_program.h"
 #include "sim_fixture.h"
+#include "tool_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using kt246test::ProgramRun;
 using kt246test::Simulator;
+using kt246test::tool;
 using Args = std::vector<std::string>;
-
-ProgramRun tool(const Args& args, const Simulator& sim) {
-  return kt246test::runProgram(KT246_TOOL_PATH, args, {"KT246_COM1=" + sim.devicePath()});
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

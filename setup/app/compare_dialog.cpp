@@ -1,0 +1,41 @@
+#include "compare_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tecset {
+
+CCompareDialog::CCompareDialog(const std::vector<SettingDifference>& differences, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("CCompareDialog"));
+  setWindowTitle(tr("Compare with Board"));
+  auto* layout = new QVBoxLayout(this);
+  auto* verdict = new QLabel(this);
+  verdict->setObjectName(QStringLiteral("verdict"));
+  verdict->setTextFormat(Qt::PlainText);
+  layout->addWidget(verdict);
+  if (differences.empty()) {
+    verdict->setText(tr("The board holds the settings shown."));
+  } else {
+    verdict->setText(differences.size() == 1 ? tr("One setting on the board differs from the form:")
+                                             : tr("%1 settings on the board differ from the form:").arg(differences.size()));
+    table_ = new QTreeWidget(this);
+    table_->setRootIsDecorated(false);
+    table_->setHeaderLabels({tr("Setting"), tr("Form"), tr("Board")});
+    for (const SettingDifference& d : differences) {
+      table_->addTopLevelItem(new QTreeWidgetItem(
+          {QString::fromLatin1(d.row->caption), QString::fromStdString(d.formValue), QString::fromStdString(d.boardValue)}));
+    }
+    table_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->setMinimumWidth(560);
+    layout->addWidget(table_);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  layout->addWidget(buttons);
+}
+
+}  // namespace tecset

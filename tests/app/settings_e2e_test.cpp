@@ -1,0 +1,152 @@
+// Settings files and the Settings menu against kt246-sim: a board's settings
+// saved and opened again, Send All's frames, Compare with Board's verdict.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "app_fixture.h"
+#include "compare_dialog.h"
+#include "resources.h"
+#include "settings_file.h"
+#include "sim_fixture.h"
+#include "tecset_app.h"
+
+using namespace tecset;
+using apptest::ctl;
+
+namespace {
+
+class NoLockKeys : public LockKeyProvider {
+  LockState state() override { return {}; }
+};
+
+// TECSET on COM1, mapped to a simulator started with simArgs.
+struct Tecset {
+  explicit Tecset(const kt246test::Simulator& sim, const QStringList& arguments = {"tecset"}) {
+    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
+    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+    started = app.InitInstance(arguments);
+  }
+  ~Tecset() {
+    if (app.frame()) app.frame()->close();
+    unsetenv("KT246_COM1");
+  }
+  CTECSETView& view() { return *app.view(); }
+  void chooseCom1() {
+    ctl<QComboBox>(view(), 1025)->setCurrentIndex(0);
+    view().OnSelchangeComPort();
+    ASSERT_EQ(view().m_bPortOpen, 1);
+  }
+  // What Compare with Board showed: its verdict, then "caption: form / board" per row.
+  QStringList compare() {
+    QStringList shown;
+    auto seen = apptest::answerModals([&](QWidget* w) {
+      auto* dialog = qobject_cast<CCompareDialog*>(w);
+      if (!dialog) return;
+      shown << dialog->findChild<QLabel*>(QStringLiteral("verdict"))->text();
+      for (int i = 0; dialog->table() && i < dialog->table()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = dialog->table()->topLevelItem(i);
+        shown << row->text(0) + ": " + row->text(1) + " / " + row->text(2);
+      }
+      dialog->accept();
+    });
+    app.frame()->OnCommand(ids::kSettingsCompare);
+    EXPECT_EQ(seen->size(), 1u);
+    return shown;
+  }
+
+  CTECSETApp app;
+  bool started = false;
+};
+
+std::vector<std::string> codesFrom(const kt246test::Simulator& sim, std::size_t start) {
+  std::vector<std::string> codes;
+  const auto frames = sim.frames();
+  for (std::size_t i = start; i < frames.size(); ++i) codes.push_back(frames[i].substr(3, 2));
+  return codes;
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+TEST(SettingsAgainstTheSimulator, ABoardSavedAndOpenedAgainFillsEveryMemberAlike) {
+  kt246test::Simulator sim({"--set", "50=3075", "--set", "51=251", "--set", "5b=-150", "--set", "42=4", "--set",
+                            "43=6", "--set", "4b=1", "--set", "4d=0", "--set", "4e=1", "--set", "49=12", "--set",
+                            "5f=25"});
+  QTemporaryDir dir;
+  const QString path = dir.filePath("unit12.cfg");
+  Tecset board(sim);
+  ASSERT_TRUE(board.started);
+  board.chooseCom1();
+  board.view().OnInitialize();
+  ASSERT_EQ(board.view().m_strStatus, "");
+  auto seen = apptest::answerModals([&](QWidget* w) { apptest::chooseFile(w, path); });
+  board.app.frame()->OnCommand(ids::kFileSaveAs);
+  ASSERT_EQ(seen->size(), 1u);
+  const QByteArray saved = contentOf(path);
+  EXPECT_TRUE(saved.contains("\n1c = 30.75 ")) << saved.toStdString();
+  board.app.frame()->OnCommand(ids::kFileSave);
+  EXPECT_EQ(contentOf(path), saved) << "saved twice, the same bytes";
+
+  Tecset fresh(sim, {"tecset", path});
+  ASSERT_TRUE(fresh.started);
+  for (const Register& row : SettingRows()) {
+    if (row.member.text != nullptr) {
+      EXPECT_EQ(fresh.view().*row.member.text, board.view().*row.member.text) << row.caption;
+    } else {
+      EXPECT_EQ(fresh.view().*row.member.number, board.view().*row.member.number) << row.caption;
+    }
+  }
+  EXPECT_EQ(ctl<QComboBox>(fresh.view(), 1031)->currentText(), "THERMISTOR 7 100K");
+}
+
+TEST(SettingsAgainstTheSimulator, SendAllWritesTheThreeGroupsThenCompareFindsThemAlike) {
+  kt246test::Simulator sim;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("spare.cfg");
+  {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    Settings settings;
+    for (const Register& row : SettingRows()) settings.push_back({&row, row.defaultRaw});
+    settings[0].raw = 1999;  // FIXED SET TEMP. 19.99
+    f.write(QByteArray::fromStdString(SettingsText(settings)));
+  }
+  Tecset tecset(sim, {"tecset", path});
+  ASSERT_TRUE(tecset.started);
+  tecset.chooseCom1();
+  const std::size_t start = sim.frames().size();
+  EXPECT_EQ(tecset.compare(), (QStringList{"One setting on the board differs from the form:",
+                                           "FIXED SET TEMP.: 19.99 / 25.00"}));
+  EXPECT_EQ(sim.frames().size() - start, 29u) << "29 reads";
+
+  const std::size_t sendStart = sim.frames().size();
+  tecset.app.frame()->OnCommand(ids::kSettingsSendAll);
+  std::vector<std::string> expected;
+  for (const Register& row : SettingRows()) expected.push_back(row.writeCode);
+  EXPECT_EQ(codesFrom(sim, sendStart), expected) << "TUNING, CALIBRATE, CONFIGURE in write order";
+  EXPECT_EQ(tecset.view().m_strStatus, "");
+  EXPECT_EQ(tecset.compare(), QStringList{"The board holds the settings shown."});
+}
+
+TEST(SettingsAgainstTheSimulator, CompareListsExactlyTheSettingPresetOnTheBoard) {
+  kt246test::Simulator sim({"--set", "5d=101"});
+  Tecset tecset(sim);
+  ASSERT_TRUE(tecset.started);
+  tecset.chooseCom1();
+  tecset.view().OnInitialize();
+  tecset.view().m_strCoolMultiplier = "  1.00";  // the factory value in the form
+  tecset.view().RefreshForm();
+  EXPECT_EQ(tecset.compare(), (QStringList{"One setting on the board differs from the form:",
+                                           "COOL SIDE MULTIPLIER: 1.00 / 1.01"}));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The settings of the three groups as one set: taken from the form and put
+// back, Send All and Compare with Board, on a recording form and link.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recording.h"
+
+using coretest::Journal;
+using coretest::Rig;
+
+namespace {
+
+// The journal's entries that begin with prefix, without it.
+Journal Only(const Journal& journal, const std::string& prefix) {
+  Journal picked;
+  for (const std::string& entry : journal) {
+    if (entry.starts_with(prefix)) picked.push_back(entry.substr(prefix.size()));
+  }
+  return picked;
+}
+
+// The form holding the factory set, and the link answering with it.
+void Defaults(Rig& rig) {
+  tecset::Settings settings;
+  for (const tecset::Register& row : tecset::SettingRows()) {
+    settings.push_back({&row, row.defaultRaw});
+    rig.link.values[row.readCode] = row.defaultRaw;
+  }
+  rig.form.PutSettings(settings);
+  rig.Take();
+}
+
+std::vector<std::string> Codes(std::string (*code)(const tecset::Register&)) {
+  std::vector<std::string> codes;
+  for (const tecset::Register& row : tecset::SettingRows()) codes.push_back(code(row));
+  return codes;
+}
+
+TEST(SettingsCommands, TakenSettingsPutBackGiveTheSameMembers) {
+  Rig board;
+  board.link.values = {{"50", -150}, {"51", 501}, {"42", 4}, {"43", 6}, {"4d", 5}, {"49", 7}, {"4e", 0}};
+  board.form.OnInitialize();
+  const auto settings = board.form.TakeSettings();
+  ASSERT_TRUE(settings);
+  ASSERT_EQ(settings->size(), 29u);
+  Rig fresh;
+  fresh.form.PutSettings(*settings);
+  for (const tecset::Register& row : tecset::SettingRows()) {
+    if (row.member.text != nullptr) {
+      EXPECT_EQ(fresh.form.*row.member.text, board.form.*row.member.text) << row.caption;
+    } else {
+      EXPECT_EQ(fresh.form.*row.member.number, board.form.*row.member.number) << row.caption;
+    }
+  }
+  EXPECT_TRUE(fresh.journal.empty()) << "no transaction, no form service";
+}
+
+TEST(SettingsCommands, SendAllWritesTheThreeGroupsInOrderInOneBusyFrame) {
+  Rig rig;
+  Defaults(rig);
+  rig.form.OnSendAll();
+  const Journal journal = rig.Take();
+  EXPECT_EQ(Only(journal, "write "),
+            Codes([](const tecset::Register& r) { return std::string(r.writeCode) + "=" + std::to_string(r.defaultRaw); }));
+  const Journal frame = {journal[0], journal[1], journal[2], journal[journal.size() - 2], journal.back()};
+  EXPECT_EQ(frame, (Journal{"readform", "status Please Wait!!!", "repaint", "repaint", "refresh"}));
+  EXPECT_EQ(rig.form.m_strStatus, "");
+}
+
+TEST(SettingsCommands, SendAllRefusesAnEntryOfAnyGroupBeforeItsFirstFrame) {
+  Rig rig;
+  Defaults(rig);
+  rig.form.m_strCommAddress = "  ";
+  rig.form.OnSendAll();
+  EXPECT_EQ(rig.Take(), (Journal{"readform", "refuse 1034 COMM ADDRESS OF CONTROLLER: the box is empty. Nothing was sent."}));
+}
+
+TEST(SettingsCommands, CompareListsWhatDiffersAsTheFormShowsIt) {
+  Rig rig;
+  Defaults(rig);
+  rig.link.values["50"] = 3000;  // FIXED SET TEMP.
+  rig.link.values["43"] = 9;     // SENSOR TYPE: no item of the list
+  rig.link.values["4d"] = 5;     // CONTINUOUS: on, as the form's 1
+  rig.form.m_strIntegralGain = "abc";
+  const std::string before = rig.form.m_strFixedSetTemp;
+  rig.form.OnCompareWithBoard();
+  const Journal journal = rig.Take();
+  EXPECT_EQ(Only(journal, "read "), Codes([](const tecset::Register& r) { return std::string(r.readCode); }));
+  EXPECT_EQ(journal.back(), "compare 3");
+  ASSERT_EQ(rig.form.comparisons.size(), 1u);
+  const auto& found = rig.form.comparisons[0];
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].row->caption, std::string("FIXED SET TEMP."));
+  EXPECT_EQ(found[0].formValue, "25.00");
+  EXPECT_EQ(found[0].boardValue, "30.00");
+  EXPECT_EQ(found[1].formValue, "abc");
+  EXPECT_EQ(found[1].boardValue, "0.00");
+  EXPECT_EQ(found[2].row->caption, std::string("SENSOR TYPE"));
+  EXPECT_EQ(found[2].formValue, "THERMISTOR 2 15K");
+  EXPECT_EQ(found[2].boardValue, "9");
+  EXPECT_EQ(rig.form.m_strFixedSetTemp, before) << "the board's values stay out of the form";
+  EXPECT_EQ(rig.form.m_strStatus, "");
+}
+
+TEST(SettingsCommands, CompareWithABoardThatFailsShowsNoVerdict) {
+  for (const tecset::Outcome outcome : {tecset::Outcome::Failed, tecset::Outcome::NoReply}) {
+    Rig rig;
+    Defaults(rig);
+    rig.link.faults["55"] = outcome;
+    rig.form.OnCompareWithBoard();
+    EXPECT_TRUE(rig.form.comparisons.empty());
+    EXPECT_EQ(rig.form.m_strStatus, "COMM ERROR!!!");
+    const std::size_t reads = Only(rig.Take(), "read ").size();
+    EXPECT_EQ(reads, outcome == tecset::Outcome::NoReply ? 11u : 29u) << "a dead line ends the reads";
+  }
+}
+
+}  // namespace

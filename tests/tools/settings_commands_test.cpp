@@ -1,0 +1,181 @@
+// kt246 backup, restore and diff against the simulator: settings files
+// carried from one board to another, bad files, failed transactions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kt246test::ProgramRun;
+using kt246test::Simulator;
+using kt246test::tool;
+using Args = std::vector<std::string>;
+
+struct Folder {
+  Folder() {
+    char name[] = "/tmp/kt246-settings-XXXXXX";
+    path = ::mkdtemp(name);
+  }
+  ~Folder() { fs::remove_all(path); }
+  std::string file(const std::string& name, const std::string& content) const {
+    const fs::path p = path / name;
+    std::ofstream(p, std::ios::binary) << content;
+    return p;
+  }
+  fs::path path;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The command codes of the frames the simulator received, from the start'th.
+std::vector<std::string> codes(const Simulator& sim, std::size_t start = 0) {
+  std::vector<std::string> found;
+  const auto frames = sim.frames();
+  for (std::size_t i = start; i < frames.size(); ++i) found.push_back(frames[i].substr(3, 2));
+  return found;
+}
+
+const std::vector<std::string> kWriteOrder = {"1c", "1d", "1e", "1f", "25", "26", "27", "0c", "0d", "29",
+                                              "21", "20", "2b", "2c", "28", "2e", "23", "24", "22", "2f",
+                                              "2a", "2d", "31", "32", "30", "0e", "35", "0f", "36"};
+
+TEST(SettingsCommands, BackupOnOneBoardRestoreOnAnotherThenNoDifferences) {
+  Folder folder;
+  const std::string file = (folder.path / "unit12.cfg").string();
+  Simulator source({"--set", "50=3075", "--set", "51=502", "--set", "43=6", "--set", "4d=0", "--set", "49=12"});
+  Simulator target;
+
+  const ProgramRun backup = tool({"backup", file}, source);
+  ASSERT_EQ(backup.exitCode, 0) << backup.err;
+  EXPECT_EQ(backup.out, "29 settings read into " + file + "\n");
+  const std::string saved = slurp(file);
+  EXPECT_EQ(saved.substr(0, 17), "KT246 SETTINGS 1\n");
+  EXPECT_NE(saved.find("\n1d = 10.04 "), std::string::npos) << saved;
+
+  const ProgramRun before = tool({"diff", file}, target);
+  EXPECT_EQ(before.exitCode, 1) << before.err;
+  EXPECT_EQ(before.out,
+            "SETTING                     CODE  BOARD             FILE\n"
+            "fixed-set-temp              1c    25.00             30.75\n"
+            "proportional-bandwidth      1d    10.00             10.04\n"
+            "sensor-type                 2a    THERMISTOR 2 15K  THERMISTOR 7 100K\n"
+            "comm-address-of-controller  30    98                12\n"
+            "continuous                  35    on                off\n");
+
+  const std::size_t start = target.frames().size();
+  const ProgramRun restore = tool({"restore", "--eeprom", file}, target);
+  EXPECT_EQ(restore.exitCode, 0) << restore.err;
+  EXPECT_EQ(restore.out, "29 settings written and read back\n");
+  std::vector<std::string> expected = {"34"};
+  expected.insert(expected.end(), kWriteOrder.begin(), kWriteOrder.end());
+  const std::vector<std::string> sent = codes(target, start);
+  ASSERT_EQ(sent.size(), 1u + 29u + 29u);
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 30), expected) << "EEPROM first, then write order";
+  EXPECT_EQ(target.frames()[start].substr(5, 8), "00000001");
+
+  const ProgramRun after = tool({"diff", file}, target);
+  EXPECT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(after.out, "");
+  ASSERT_EQ(tool({"backup", file}, target).exitCode, 0);
+  EXPECT_EQ(slurp(file), saved) << "the second board holds the first one's settings, byte for byte";
+}
+
+TEST(SettingsCommands, APartialFileRestoresAndComparesOnlyItsSettings) {
+  Folder folder;
+  const std::string file = folder.file("two.cfg", "KT246 SETTINGS 1\n# two settings\n2b = deadband control\n1c=20\n");
+  Simulator sim;
+  const ProgramRun restore = tool({"restore", file}, sim);
+  EXPECT_EQ(restore.exitCode, 0) << restore.err;
+  EXPECT_EQ(codes(sim), (std::vector<std::string>{"1c", "2b", "50", "44"}));
+  const ProgramRun diff = tool({"diff", file}, sim);
+  EXPECT_EQ(diff.exitCode, 0) << diff.out;
+}
+
+TEST(SettingsCommands, ABadFileIsRefusedWithItsLineAndNothingIsSent) {
+  Folder folder;
+  const std::string head = "KT246 SETTINGS 1\n1c = 25.00\n";
+  struct Case {
+    std::string content;
+    int line;  // 0: the file as a whole
+    std::string message;
+  } const cases[] = {
+      {head + "1a = 3\n", 3, "no setting has the code \"1a\""},
+      {head + "1e = 2,5\n", 3, "integral-gain takes a signed 32-bit number"},
+      {head + "2a = THERMISTOR 9\n", 3, "sensor-type is one of"},
+      {head + "1C = 26\n", 3, "1c (FIXED SET TEMP.) is set a second time; line 2 sets it already"},
+      {"KT246 SETTINGS 7\n1c = 25\n", 1, "this settings file is of version 7"},
+      {"SET\tTEMP\n25.00\t24.98\n", 1, "this is not a settings file"},
+      {"", 0, " is empty: it names no setting"},
+      {"# only\n# comments\n", 1, "this is not a settings file"},
+  };
+  Simulator sim;
+  for (const Case& c : cases) {
+    const std::string file = folder.file("bad.cfg", c.content);
+    const std::string expected =
+        "kt246: " + file + (c.line > 0 ? ": line " + std::to_string(c.line) + ": " : "") + c.message;
+    for (const char* command : {"restore", "diff"}) {
+      const ProgramRun run = tool({command, file}, sim);
+      EXPECT_EQ(run.exitCode, 2) << command << " " << c.content;
+      EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
+    }
+  }
+  const ProgramRun missing = tool({"diff", (folder.path / "missing.cfg").string()}, sim);
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("missing.cfg cannot be read: No such file or directory"), std::string::npos);
+  EXPECT_TRUE(sim.frames().empty()) << sim.frames().size() << " frames sent";
+}
+
+TEST(SettingsCommands, BackupReplacesOnlyASettingsFileOrAnEmptyOne) {
+  Folder folder;
+  const std::string log = folder.file("data.log", "SET\tTEMP\n25.00\t24.98\n");
+  Simulator sim({"--set", "43=9"});
+  const ProgramRun refused = tool({"backup", log}, sim);
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("data.log is not replaced"), std::string::npos) << refused.err;
+  EXPECT_EQ(slurp(log), "SET\tTEMP\n25.00\t24.98\n");
+  EXPECT_TRUE(sim.frames().empty());
+  // SENSOR TYPE at 9 has no item: the file would not read back, so none is written.
+  const std::string empty = folder.file("empty.cfg", "");
+  const ProgramRun noItem = tool({"backup", empty}, sim);
+  EXPECT_EQ(noItem.exitCode, 1);
+  EXPECT_NE(noItem.err.find("sensor-type (43): the board holds 9, which is no item of its list"), std::string::npos)
+      << noItem.err;
+  EXPECT_EQ(slurp(empty), "");
+}
+
+TEST(SettingsCommands, AFailedTransactionStopsWithItsReasonAndExitsWithThree) {
+  Folder folder;
+  const std::string good = folder.file("good.cfg", "KT246 SETTINGS 1\n1c = 20\n1d = 12\n1e = 1\n");
+  struct Case {
+    Args args;
+    std::string reason;
+  } const cases[] = {
+      {{"backup", good}, "nothing was written to " + good},
+      {{"restore", good}, "the restore stopped: 2 of 3 settings were written"},
+      {{"diff", good}, "reading integral-gain (52): the controller marked its reply with X"},
+  };
+  for (const Case& c : cases) {
+    const std::string before = slurp(good);
+    Simulator sim({"--fault", "xmarker", "--fault-after", "2"});
+    const ProgramRun run = tool(c.args, sim);
+    EXPECT_EQ(run.exitCode, 3) << c.args[0];
+    EXPECT_NE(run.err.find("the controller marked its reply with X"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << "nothing reported as done";
+    EXPECT_EQ(slurp(good), before);
+  }
+}
+
+}  // namespace

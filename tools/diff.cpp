@@ -1,0 +1,47 @@
+// kt246 diff: compares the board with a settings file.
+#include <cstdio>
+
+#include "commands.h"
+#include "kt246.h"
+#include "port_session.h"
+
+namespace kt246tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kt246 [-p PORT] diff FILE\n"
+    "  Reads the settings that the settings file FILE names from the board and\n"
+    "  lists each whose value differs: its name, its write code, the board's value\n"
+    "  and the file's, as the setup form shows them. Nothing is listed when all agree.\n"
+    "  Exit status: 0 no differences; 1 differences; 2 a usage error, or FILE is not\n"
+    "  a settings file; 3 the port or a transaction failed.\n";
+
+int run(const Invocation& call) {
+  if (call.operands.size() != 1 || call.raw) return usageError("diff wants one FILE and no --raw", kUsage);
+  const auto settings = readSettingsOperand(call.operands[0]);
+  if (!settings) return kUsageError;
+
+  if (!openPort(call.port)) return kLinkFailed;
+  std::vector<std::vector<std::string>> rows = {{"SETTING", "CODE", "BOARD", "FILE"}};
+  for (const tecset::Setting& s : *settings) {
+    const auto board = readRegister(*s.row);
+    if (!board) {
+      closecom();
+      return kLinkFailed;
+    }
+    // As the form shows them: a switch at 5 on the board is on, as in the file.
+    const std::string boardText = tecset::ValueText(*s.row, *board);
+    const std::string fileText = tecset::ValueText(*s.row, s.raw);
+    if (boardText != fileText) rows.push_back({tecset::RegisterName(*s.row), s.row->writeCode, boardText, fileText});
+  }
+  closecom();
+  if (rows.size() == 1) return kSucceeded;
+  for (const std::string& line : columnLines(rows)) std::printf("%s\n", line.c_str());
+  return kFound;
+}
+
+}  // namespace
+
+const Command kDiffCommand{"diff", kUsage, run};
+
+}  // namespace kt246tool
