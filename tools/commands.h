@@ -9,5 +9,6 @@ extern const Command kGetCommand;
 extern const Command kSetCommand;
 extern const Command kWatchCommand;
 extern const Command kListCommand;
+extern const Command kPortsCommand;
 
 }  // namespace kt246tool

@@ -25,16 +25,19 @@ constexpr const char* kUsage =
     "  watch [-n COUNT] [-i SECONDS] [--timestamps] [--csv]\n"
     "                       read TEMP, SET TEMP and OUTPUT once per interval\n"
     "  list                 the registers: names, codes, units and defaults\n"
+    "  ports [set COMn DEVICE | unset COMn]\n"
+    "                       the serial devices present and the COM ports that lead to them;\n"
+    "                       set and unset change the user's port map\n"
     "options:\n"
-    "  -p PORT     COM1 to COM255 (KT246_COMn names the device of COMn) or a device\n"
-    "              path; COM1 when not given\n"
+    "  -p PORT     COM1 to COM255 (the port map leads each to a device: kt246 ports)\n"
+    "              or a device path; COM1 when not given\n"
     "  --raw       values as the plain integers the board holds; any code may be sent\n"
     "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
     "  --version   the version of kt246 and the file and version of its library\n"
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
     "Exit status: 0 done, 1 the port or a transaction failed, 2 a usage error.\n";
 
-const Command* const kCommands[] = {&kGetCommand, &kSetCommand, &kWatchCommand, &kListCommand};
+const Command* const kCommands[] = {&kGetCommand, &kSetCommand, &kWatchCommand, &kListCommand, &kPortsCommand};
 
 const Command* findCommand(std::string_view name) {
   for (const Command* command : kCommands) {

@@ -13,6 +13,8 @@
 
 #include "app_icon.h"
 #include "controller_link.h"
+#include "port_list_hints.h"
+#include "port_map_dialog.h"
 #include "resources.h"
 #include "tecset_view.h"
 
@@ -49,6 +51,15 @@ int CMainFrame::OnCreate() {
   setCentralWidget(view_);
   buildMenu();
   if (!createStatusBar()) return -1;
+  connect(view_, &CTECSETView::portProblem, this, &CMainFrame::showPortProblem);
+  // While the port list is open, its item's device shows in the status bar.
+  connect(view_->portHints(), &PortListHints::message, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(text);
+    }
+  });
   resize(wholeFormSize().boundedTo(availableSize()));
   return 0;
 }
@@ -101,7 +112,10 @@ void CMainFrame::buildMenu() {
 bool CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusBar%1").arg(ids::kStatusBar));
-  messagePane_ = new QLabel(loadString(ids::kIdleMessage), bar);
+  idleText_ = loadString(ids::kIdleMessage);
+  messagePane_ = new QLabel(idleText_, bar);
+  // A long reason is cut at the pane's end rather than widening the window.
+  messagePane_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(messagePane_, 1);
   for (int i = 0; i < 3; ++i) {
     auto* pane = new QLabel(bar);
@@ -135,7 +149,7 @@ QStringList CMainFrame::paneTexts() const {
 // nothing otherwise; when the menus close it shows the idle text again.
 void CMainFrame::setMenuOpen(bool open) {
   menusOpen_ = std::max(0, menusOpen_ + (open ? 1 : -1));
-  messagePane_->setText(menusOpen_ ? QString() : loadString(ids::kIdleMessage));
+  messagePane_->setText(menusOpen_ ? QString() : idleText_);
   if (!menusOpen_) statusBar()->clearMessage();
 }
 
@@ -149,10 +163,28 @@ void CMainFrame::OnUpdateFrameTitle(const QString& documentTitle) {
   setWindowTitle(documentTitle + QStringLiteral(" - ") + frameTitle());
 }
 
+void CMainFrame::showPortProblem(const QString& problem) {
+  idleText_ = problem.isEmpty() ? loadString(ids::kIdleMessage) : problem;
+  messagePane_->setToolTip(problem);
+  if (menusOpen_) return;
+  messagePane_->setText(idleText_);
+  messagePane_->repaint();  // at once: the timing test follows the choice
+}
+
+void CMainFrame::OnPortMap() {
+  CPortMapDialog dialog(this);
+  dialog.DoModal();
+  if (view_) view_->portHints()->refresh();
+}
+
 void CMainFrame::OnCommand(int id) {
   if (view_ && view_->OnCommand(id)) return;
   if (id == ids::kAppExit) {
     close();
+    return;
+  }
+  if (id == ids::kPortMap) {
+    OnPortMap();
     return;
   }
   emit appCommand(id);

@@ -37,6 +37,11 @@ class CMainFrame : public QMainWindow {
   void updateLockPanes();
   // The caption from the document's title.
   void OnUpdateFrameTitle(const QString& documentTitle);
+  // Port Map: the dialog, then the port list's tool tips afresh.
+  void OnPortMap();
+  // The message pane's text while no menu is open: why the port chosen last
+  // did not open, or the idle text when problem is empty.
+  void showPortProblem(const QString& problem);
 
  signals:
   // A command that the application or the document takes.
@@ -59,6 +64,7 @@ class CMainFrame : public QMainWindow {
   QLabel* messagePane_ = nullptr;
   QLabel* lockPanes_[3] = {};
   int menusOpen_ = 0;
+  QString idleText_;  // the message pane's text while no menu is open
 };
 
 }  // namespace tecset

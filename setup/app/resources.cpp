@@ -9,6 +9,7 @@ namespace {
 // STRINGTABLE
 constexpr std::array kStrings = {
     StringResource{128, "KT246 REVD \n  TEC CONTROL SETUP PROGRAM"},
+    StringResource{32820, "Show the serial devices present and assign one to a COM port\nPort Map"},
     StringResource{57344, "KT246 REV D SETUP FOR TEC CONTROL"},
     StringResource{57345, "Ready"},
     StringResource{57664, "Display program information, version number and copyright\nAbout"},
@@ -33,6 +34,7 @@ constexpr std::array kStrings = {
 constexpr std::array kMenu = {
     MenuItem{"&File", nullptr, 0},  // the menu begins with a separator line
     MenuItem{"&File", "E&xit", ids::kAppExit},
+    MenuItem{"&Port", "Port &Map...", ids::kPortMap},
     MenuItem{"&Help", "&About KT246...", ids::kAppAbout},
 };
 

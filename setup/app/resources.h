@@ -33,6 +33,8 @@ inline constexpr int kAppAbout = 57664;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kNextPane = 57680;
 inline constexpr int kPrevPane = 57681;
+// The program's own commands.
+inline constexpr int kPortMap = 32820;
 }  // namespace ids
 
 struct StringResource {

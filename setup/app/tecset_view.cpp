@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "catalogue.h"
+#include "port_list_hints.h"
 #include "routing_table.h"
 
 namespace tecset {
@@ -68,6 +69,7 @@ CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks
     QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, window());
     box.exec();
   });
+  portHints_ = new PortListHints(static_cast<QComboBox*>(control(ctl::kComPort)));
   samplingTimer_.setTimerType(Qt::PreciseTimer);
   samplingTimer_.setSingleShot(true);
   connectRoutes();
@@ -186,6 +188,8 @@ void CTECSETView::RefuseEntry(int id, const std::string& message) {
 }
 
 void CTECSETView::ReadingsTaken(const PassReadings& readings) { emit readingsTaken(readings); }
+
+void CTECSETView::ExplainOpenResult() { emit portProblem(m_bPortOpen ? QString() : portOpenProblem(m_strComPort)); }
 
 // --- Framework hooks ---
 

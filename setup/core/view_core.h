@@ -56,6 +56,9 @@ class ViewCore : public ViewMembers {
   // Called after every sampling pass with what it read; the window hands the
   // readings on to whatever follows them.
   virtual void ReadingsTaken(const PassReadings& /*readings*/) {}
+  // Called after each port choice once m_bPortOpen holds the open result;
+  // the window tells beside the status box why a port did not open.
+  virtual void ExplainOpenResult() {}
 
   // --- Handlers, routed from the form's controls and timer. ---
   void OnInitialize();

@@ -66,9 +66,10 @@ TEST_F(Shell, StartsWithItsCaptionAndNoPortOpen) {
 }
 
 TEST_F(Shell, MenuWithItsVisibleLeadingSeparator) {
-  ASSERT_EQ(menuBar()->actions().size(), 2);
+  ASSERT_EQ(menuBar()->actions().size(), 3);
   EXPECT_EQ(menuBar()->actions()[0]->text(), "&File");
-  EXPECT_EQ(menuBar()->actions()[1]->text(), "&Help");
+  EXPECT_EQ(menuBar()->actions()[1]->text(), "&Port");
+  EXPECT_EQ(menuBar()->actions()[2]->text(), "&Help");
   QMenu* file = menu(0);
   ASSERT_EQ(file->actions().size(), 2);
   EXPECT_TRUE(file->actions()[0]->isSeparator());
@@ -91,7 +92,7 @@ TEST_F(Shell, MenuWithItsVisibleLeadingSeparator) {
   EXPECT_GE(separator.top(), file->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, file))
       << "not under the border";
   file->hide();
-  EXPECT_EQ(menu(1)->actions()[0]->text(), "&About KT246...");
+  EXPECT_EQ(menu(2)->actions()[0]->text(), "&About KT246...");
 }
 
 TEST_F(Shell, StatusBarShowsReadyPromptsAndLockKeys) {

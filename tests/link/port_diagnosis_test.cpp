@@ -54,18 +54,18 @@ TEST_F(Diagnosis, ReasonsByName) {
       {"", OpenProblem::UnknownName, "not a port name"},
       {"LPT1", OpenProblem::UnknownName, "not a port name"},
       {"/tmp/" + std::string(21, 'n'), OpenProblem::NameTooLong, "longer than 25 characters"},
-      {"COM9", OpenProblem::NoSuchDevice, "no such device /nonexistent/tty"},
-      {(folder_ / "none").string(), OpenProblem::NoSuchDevice, "no such device"},
-      {(folder_ / "file").string(), OpenProblem::NotSerial, "is not a serial device"},
-      {folder_.string(), OpenProblem::NotSerial, "is not a serial device"},
-      {"/dev/null", OpenProblem::NotSerial, "/dev/null is not a serial device"},
+      {"COM9", OpenProblem::NoSuchDevice, "COM9 (/nonexistent/tty): no such device"},
+      {(folder_ / "none").string(), OpenProblem::NoSuchDevice, (folder_ / "none").string() + ": no such device"},
+      {(folder_ / "file").string(), OpenProblem::NotSerial, "file: not a serial device"},
+      {folder_.string(), OpenProblem::NotSerial, "not a serial device"},
+      {"/dev/null", OpenProblem::NotSerial, "/dev/null: not a serial device"},
       {path_, OpenProblem::None, "it opens now"},
   };
   for (const Case& c : cases) {
     ASSERT_LE(c.name.size(), 26u);
     const PortDiagnosis why = diagnosePort(c.name.c_str(), kLongest);
     EXPECT_EQ(why.problem, c.problem) << c.name;
-    EXPECT_NE(describe(why).find(c.words), std::string::npos) << c.name << ": " << describe(why);
+    EXPECT_NE(portProblem(why).find(c.words), std::string::npos) << c.name << ": " << portProblem(why);
   }
   ::unsetenv("KT246_COM9");
   // Looking leaves a free port free.
@@ -99,8 +99,14 @@ TEST_F(Diagnosis, HeldByAnotherProgramNamesIt) {
   EXPECT_EQ(why.holder, self);
   EXPECT_EQ(describe(why), "held by another program: " + self + " (pid " + std::to_string(holder) + ")");
 
+  // A port this process holds itself is told as such.
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
+  PlatformPort mine;
+  ASSERT_TRUE(mine.open(path_.c_str()));
+  EXPECT_EQ(describe(diagnosePort(path_.c_str(), kLongest)), "open in this program already");
+  mine.close();
+
   ::close(ready[0]);
   ::close(ready[1]);
 }
@@ -113,8 +119,8 @@ TEST_F(Diagnosis, PermissionDeniedNamesTheGroup) {
     std::string words;
   };
   const Case cases[] = {
-      {0660, "the user must be in group dialout, which owns the device"},
-      {0600, "only its owner root may open it (group dialout has no read and write access)"},
+      {0660, "permission denied: add your user to the group 'dialout' and log in again"},
+      {0600, "permission denied: only its owner 'root' may open it, not the group 'dialout'"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(::chown(path_.c_str(), 0, 20), 0);  // root:dialout, as Debian has its serial ports
