@@ -99,6 +99,23 @@ void readUsbDevice(const Tree& tree, const std::string& name, SerialDevice& devi
   }
 }
 
+// The driver of a tty's device. Newer kernels put a serial port's device on
+// the serial-base bus, whose own drivers ("port", "ctrl") say nothing: the
+// driver that counts is the first one above them.
+std::string driverOf(const Tree& tree, const std::string& name) {
+  std::error_code error;
+  fs::path folder = fs::canonical(tree.at("/sys/class/tty/" + name + "/device"), error);
+  if (error) return {};
+  std::string found;
+  for (; folder.has_relative_path() && folder != folder.parent_path(); folder = folder.parent_path()) {
+    const fs::path driver = fs::canonical(folder / "driver", error);
+    if (error) continue;
+    found = driver.filename().string();
+    if (driver.parent_path().parent_path().filename() != "serial-base") return found;
+  }
+  return found;
+}
+
 // Each /dev/serial/by-id link by the device it leads to.
 std::map<std::string, std::string> byIdLinks(const Tree& tree) {
   std::map<std::string, std::string> links;
@@ -141,11 +158,10 @@ PortListing listPorts() {
 
   for (const std::string& name : namesIn(tree.at("/sys/class/tty"))) {
     std::error_code error;
-    const fs::path driver = fs::read_symlink(tree.at("/sys/class/tty/" + name + "/device/driver"), error);
-    if (error || tree.unfitted(name)) continue;
+    if (!fs::exists(tree.at("/sys/class/tty/" + name + "/device/driver"), error) || tree.unfitted(name)) continue;
     SerialDevice device;
     device.device = "/dev/" + name;
-    device.driver = driver.filename().string();
+    device.driver = driverOf(tree, name);
     readUsbDevice(tree, name, device);
     listing.devices.push_back(device);
   }

@@ -14,7 +14,6 @@ PortListHints::PortListHints(QComboBox* ports) : QObject(ports), ports_(ports) {
   ports_->view()->installEventFilter(this);
   connect(ports_, &QComboBox::highlighted, this,
           [this](int index) { emit message(ports_->itemData(index, Qt::ToolTipRole).toString()); });
-  refresh();
 }
 
 void PortListHints::refresh() {

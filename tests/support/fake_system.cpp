@@ -72,7 +72,12 @@ FakeSystem::FakeSystem() {
   addTty(root, "ttyUSB0", sys / "devices" / usbBus / "1-2/1-2:1.0/ttyUSB0", "usb-serial/drivers/ftdi_sio");
   addUsb(sys, {"pci0000:00/0000:00:14.0/usb1/1-3", "2341", "0043", "Arduino (www.arduino.cc)", "Arduino Uno", "7563331"});
   addTty(root, "ttyACM0", sys / "devices" / usbBus / "1-3/1-3:1.0", "usb/drivers/cdc_acm");
-  addTty(root, "ttyS0", sys / "devices/platform/serial8250/tty/ttyS0", "platform/drivers/serial8250");
+  // A built-in port as newer kernels show it: its device on the serial-base
+  // bus, the UART's own driver two folders up.
+  const fs::path uart = sys / "devices/pnp0/00:00";
+  addTty(root, "ttyS0", uart / "00:00:0/00:00:0.0", "serial-base/drivers/port");
+  link(uart / "00:00:0/driver", sys / "bus/serial-base/drivers/ctrl");
+  link(uart / "driver", sys / "bus/pnp/drivers/serial");
   write(sys / "class/tty/ttyS0/type", "4\n");
   addTty(root, "ttyS1", sys / "devices/platform/serial8250/tty/ttyS1", "platform/drivers/serial8250");
   write(sys / "class/tty/ttyS1/type", "0\n");

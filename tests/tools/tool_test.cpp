@@ -359,7 +359,7 @@ TEST(Kt246Tool, PortsListsTheDevicesPresentAndTheMap) {
             "  by-id:        /dev/serial/by-id/usb-Arduino__www.arduino.cc__Arduino_Uno_7563331-if00\n"
             "/dev/ttyS0\n"
             "  port:         COM1\n"
-            "  driver:       serial8250\n"
+            "  driver:       serial\n"
             "/dev/ttyUSB0\n"
             "  port:         COM3 (" + map + " line 1)\n"
             "  driver:       ftdi_sio\n"
