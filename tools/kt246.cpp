@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
     "  --version   the version of kt246 and the file and version of its library\n"
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
-    "Exit status: 0 done, 1 the port or a transaction failed, 2 a usage error.\n";
+    "Exit status: 0 done, 1 the port, a transaction or a change of the map failed,\n"
+    "2 a usage error.\n";
 
 const Command* const kCommands[] = {&kGetCommand, &kSetCommand, &kWatchCommand, &kListCommand, &kPortsCommand};
 
