@@ -2,9 +2,7 @@
 // why a chosen port did not open, and a board unplugged mid-session. The
 // window runs offscreen over the program's own link.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +23,7 @@
 
 #include "app_fixture.h"
 #include "fake_system.h"
+#include "port_holder.h"
 #include "port_map_dialog.h"
 #include "resources.h"
 #include "sim_fixture.h"
@@ -145,28 +144,16 @@ TEST_F(Ports, FailedChoiceSaysWhy) {
   EXPECT_EQ(messagePane(), QString::fromStdString("COM5 (" + gone.string() + "): no such device"));
 
   // Another process holds the port.
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
+  kt246test::PortHolder holder([&] {
     const int fd = ::open(sim.devicePath().c_str(), O_RDWR | O_NOCTTY);
-    const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
-    (void)::write(ready[1], &held, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char held = 0;
-  ASSERT_EQ(::read(ready[0], &held, 1), 1);
-  ASSERT_EQ(held, '1');
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  });
   choose(6);
   EXPECT_EQ(status(), "OPEN FAIL");
   EXPECT_TRUE(messagePane().startsWith(QString::fromStdString("COM6 (" + sim.devicePath() + "): held by another program: ")))
       << messagePane().toStdString();
-  EXPECT_TRUE(messagePane().endsWith(QStringLiteral("(pid %1)").arg(holder))) << messagePane().toStdString();
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  EXPECT_TRUE(messagePane().endsWith(QStringLiteral("(pid %1)").arg(holder.pid()))) << messagePane().toStdString();
+  holder.end();
 
   choose(6);
   EXPECT_EQ(status(), "");

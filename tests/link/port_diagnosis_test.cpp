@@ -1,9 +1,7 @@
 // Why a port does not open, found after the fact, for the programs that tell
 // their user.
 #include <pty.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "ordinary_user.h"
+#include "port_holder.h"
 #include "platform_port.h"
 #include "port_diagnosis.h"
 
@@ -75,40 +74,25 @@ TEST_F(Diagnosis, ReasonsByName) {
 }
 
 TEST_F(Diagnosis, HeldByAnotherProgramNamesIt) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    PlatformPort port;
-    const char opened = port.open(path_.c_str()) ? '1' : '0';
-    (void)::write(ready[1], &opened, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char opened = 0;
-  ASSERT_EQ(::read(ready[0], &opened, 1), 1);
-  ASSERT_EQ(opened, '1');
-
+  kt246test::PortHolder holder([&] {
+    PlatformPort port;  // left open: nothing closes a port implicitly
+    return port.open(path_.c_str());
+  });
   const PortDiagnosis why = diagnosePort(path_.c_str(), kLongest);
   EXPECT_EQ(why.problem, OpenProblem::HeldByAnother);
-  EXPECT_EQ(why.holderPid, holder);
+  EXPECT_EQ(why.holderPid, holder.pid());
   std::ifstream comm("/proc/self/comm");
   std::string self;
   std::getline(comm, self);
   EXPECT_EQ(why.holder, self);
-  EXPECT_EQ(describe(why), "held by another program: " + self + " (pid " + std::to_string(holder) + ")");
+  EXPECT_EQ(describe(why), "held by another program: " + self + " (pid " + std::to_string(holder.pid()) + ")");
 
   // A port this process holds itself is told as such.
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
+  holder.end();
   PlatformPort mine;
   ASSERT_TRUE(mine.open(path_.c_str()));
   EXPECT_EQ(describe(diagnosePort(path_.c_str(), kLongest)), "open in this program already");
   mine.close();
-
-  ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 // The device's group: members of it may open the port, others may not.
