@@ -13,6 +13,16 @@
 namespace kt246 {
 namespace {
 
+// Nothing here throws (the library builds this file without exceptions):
+// string_view's substr would.
+std::string_view head(std::string_view text, std::size_t length) {
+  return std::string_view(text.data(), length < text.size() ? length : text.size());
+}
+std::string_view tail(std::string_view text, std::size_t from) {
+  text.remove_prefix(from < text.size() ? from : text.size());
+  return text;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -25,7 +35,7 @@ std::string_view trimmed(std::string_view text) {
 // that a "#" inside a path is kept.
 std::string_view withoutComment(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '#' && (i == 0 || isBlank(text[i - 1]))) return text.substr(0, i);
+    if (text[i] == '#' && (i == 0 || isBlank(text[i - 1]))) return head(text, i);
   }
   return text;
 }
@@ -68,7 +78,7 @@ int comNumber(std::string_view name) {
   for (int i = 0; i < 3; ++i) {
     if ((name[i] | 0x20) != "com"[i]) return 0;
   }
-  const std::string_view digits = name.substr(3);
+  const std::string_view digits = tail(name, 3);
   if (digits[0] == '0') return 0;
   int number = 0;
   for (const char c : digits) {
@@ -85,11 +95,11 @@ MapLine parseMapLine(std::string_view text) {
   if (equals == std::string_view::npos) {
     std::size_t wordEnd = 0;
     while (wordEnd < text.size() && !isBlank(text[wordEnd])) ++wordEnd;
-    return bad(comNumber(text.substr(0, wordEnd)), "no \"=\" between the port and the device");
+    return bad(comNumber(head(text, wordEnd)), "no \"=\" between the port and the device");
   }
-  const int com = comNumber(trimmed(text.substr(0, equals)));
+  const int com = comNumber(trimmed(head(text, equals)));
   if (com == 0) return bad(0, "no port name COM1 to COM255 before \"=\"");
-  const std::string_view device = trimmed(text.substr(equals + 1));
+  const std::string_view device = trimmed(tail(text, equals + 1));
   if (device.empty()) return bad(com, "no device after \"=\"");
   if (device.front() != '/') return bad(com, "the device is not a path beginning with /");
   return MapLine{MapLine::Entry, com, device, nullptr};

@@ -10,8 +10,8 @@
 
 namespace tecset {
 
-PortListHints::PortListHints(QComboBox* ports) : QObject(ports), ports_(ports) {
-  ports_->view()->installEventFilter(this);
+PortListHints::PortListHints(QComboBox* ports) : QObject(ports), ports_(ports), view_(ports->view()) {
+  view_->installEventFilter(this);
   connect(ports_, &QComboBox::highlighted, this,
           [this](int index) { emit message(ports_->itemData(index, Qt::ToolTipRole).toString()); });
 }
@@ -24,10 +24,17 @@ void PortListHints::refresh() {
   }
 }
 
-// The list's view is shown and hidden with its popup.
+// The list's view is shown and hidden with its popup. The view's events go
+// on while the list is destroyed, so the list is asked nothing but at Show.
 bool PortListHints::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ports_->view() && event->type() == QEvent::Show) refresh();
-  if (watched == ports_->view() && event->type() == QEvent::Hide) emit message(QString());
+  if (watched != view_) return false;
+  if (event->type() == QEvent::Show) {
+    open_ = true;
+    refresh();
+  } else if (event->type() == QEvent::Hide && open_) {
+    open_ = false;
+    emit message(QString());
+  }
   return false;
 }
 

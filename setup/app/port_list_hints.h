@@ -8,6 +8,7 @@
 #include <QString>
 #include <string>
 
+class QAbstractItemView;
 class QComboBox;
 
 namespace kt246 {
@@ -32,6 +33,8 @@ class PortListHints : public QObject {
 
  private:
   QComboBox* ports_;
+  QAbstractItemView* view_;  // the list's, for telling its events apart
+  bool open_ = false;
 };
 
 // "COM3: /dev/ttyUSB0 (present)".
