@@ -1,7 +1,7 @@
 // The port list's hints. Each item's tool tip names the device its COM port
-// leads to and whether that is present, taken afresh whenever the list
-// opens (the tips show only there, so start-up does not look); while the list is open, the item it is on is told as a message for
-// the status bar.
+// leads to and whether that is present, taken afresh whenever the list opens
+// (the tips show only there, so start-up does not look); while the list is
+// open, the item it is on is told as a message for the status bar.
 #pragma once
 
 #include <QObject>
