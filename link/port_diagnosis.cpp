@@ -125,25 +125,26 @@ std::string describe(const PortDiagnosis& d) {
     case OpenProblem::None: return "it opens now; another program may have held it a moment ago";
     case OpenProblem::NameTooLong:
       return "the name is longer than " + std::to_string(d.longestName) +
-             " characters; map a longer device path to a COM name with KT246_COMn";
+             " characters; give a COM port that the port map leads to the device";
     case OpenProblem::UnknownName: return "not a port name: COM1 to COM255, or a device path beginning with /";
-    case OpenProblem::NoSuchDevice:
-      return "no such device " + d.device + (d.detail.empty() ? "" : " (" + d.detail + ")");
+    case OpenProblem::NoSuchDevice: return "no such device" + (d.detail.empty() ? "" : " (" + d.detail + ")");
     case OpenProblem::PermissionDenied:
-      if (d.groupMayOpen) {
-        return "permission denied for " + d.device + ": the user must be in group " + d.group +
-               ", which owns the device (usermod -aG " + d.group + " USER, then log in again)";
-      }
-      return "permission denied for " + d.device + ": only its owner " + d.owner + " may open it (group " + d.group +
-             " has no read and write access)";
+      if (d.groupMayOpen) return "permission denied: add your user to the group '" + d.group + "' and log in again";
+      return "permission denied: only its owner '" + d.owner + "' may open it, not the group '" + d.group + "'";
     case OpenProblem::HeldByAnother:
+      if (d.holderPid == ::getpid()) return "open in this program already";
       if (d.holderPid == 0) return "held by another program";
       return "held by another program: " + (d.holder.empty() ? std::string("?") : d.holder) + " (pid " +
              std::to_string(d.holderPid) + ")";
-    case OpenProblem::NotSerial: return d.device + " is not a serial device";
-    case OpenProblem::Other: return "cannot open " + d.device + ": " + d.detail;
+    case OpenProblem::NotSerial: return "not a serial device";
+    case OpenProblem::Other: return "cannot open it: " + d.detail;
   }
   return {};
+}
+
+std::string portProblem(const PortDiagnosis& d) {
+  const bool showDevice = !d.device.empty() && d.device != d.name;
+  return d.name + (showDevice ? " (" + d.device + ")" : "") + ": " + describe(d);
 }
 
 }  // namespace kt246

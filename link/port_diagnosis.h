@@ -39,8 +39,12 @@ struct PortDiagnosis {
 // characters) does not open.
 PortDiagnosis diagnosePort(const char* name, std::size_t longestName);
 
-// The reason in words, one line without the port's name: "no such device
-// /dev/ttyUSB0", "held by another program: kt246 (pid 4242)", ...
+// The reason in words, one line without the port's name or device: "no such
+// device", "held by another program: kt246 (pid 4242)", ...
 std::string describe(const PortDiagnosis& diagnosis);
+
+// The port, the device it leads to and the reason: "COM3 (/dev/ttyUSB0):
+// permission denied: add your user to the group 'dialout' and log in again".
+std::string portProblem(const PortDiagnosis& diagnosis);
 
 }  // namespace kt246

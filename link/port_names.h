@@ -1,6 +1,7 @@
 // How a port name becomes a device path on a system without the Win32 device
-// namespace: COMn (n 1..255, any case) is $KT246_COMn or /dev/ttyS<n-1>; a name
-// beginning with "/" is a path; anything else names no device.
+// namespace: COMn (n 1..255, any case) goes through the port map
+// (port_map.h); a name beginning with "/" is a path; anything else names no
+// device.
 #pragma once
 
 #include <cstddef>

@@ -172,6 +172,10 @@ bool PlatformPort::close() {
   const int fd = fdOf(handle_);
   handle_ = -1;
   (void)::ioctl(fd, TIOCNXCL);
+  // Whatever the driver still holds to send goes: the last close of a
+  // serial port otherwise waits for it to drain, up to 30 s on a line that
+  // does not take it. A device that went away answers all of these at once.
+  (void)::tcflush(fd, TCOFLUSH);
   return ::close(fd) == 0;
 }
 

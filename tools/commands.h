@@ -12,5 +12,6 @@ extern const Command kListCommand;
 extern const Command kBackupCommand;
 extern const Command kRestoreCommand;
 extern const Command kDiffCommand;
+extern const Command kPortsCommand;
 
 }  // namespace kt246tool

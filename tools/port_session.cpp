@@ -43,7 +43,7 @@ void closePortOnSignals() {
 bool openPort(const std::string& port) {
   if (opencom(port.c_str()) == 1) return true;
   const kt246::PortDiagnosis why = kt246::diagnosePort(port.c_str(), kt246::kLibraryLinkSettings.longestPortName);
-  std::fprintf(stderr, "kt246: cannot open %s: %s\n", port.c_str(), kt246::describe(why).c_str());
+  std::fprintf(stderr, "kt246: cannot open %s\n", kt246::portProblem(why).c_str());
   return false;
 }
 

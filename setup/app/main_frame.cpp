@@ -13,6 +13,8 @@
 
 #include "app_icon.h"
 #include "controller_link.h"
+#include "port_list_hints.h"
+#include "port_map_dialog.h"
 #include "resources.h"
 #include "run_watch.h"
 #include "tecset_view.h"
@@ -58,6 +60,15 @@ int CMainFrame::OnCreate() {
           Qt::QueuedConnection);
   buildMenu();
   if (!createStatusBar()) return -1;
+  connect(view_, &CTECSETView::portProblem, this, &CMainFrame::showPortProblem);
+  // While the port list is open, its item's device shows in the status bar.
+  connect(view_->portHints(), &PortListHints::message, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(text);
+    }
+  });
   resize(wholeFormSize().boundedTo(availableSize()));
   recordingChanged(false);
   return 0;
@@ -113,6 +124,8 @@ bool CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusBar%1").arg(ids::kStatusBar));
   messagePane_ = new QLabel(idleText(), bar);
+  // A long reason is cut at the pane's end rather than widening the window.
+  messagePane_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(messagePane_, 1);
   for (int i = 0; i < 3; ++i) {
     auto* pane = new QLabel(bar);
@@ -151,6 +164,7 @@ void CMainFrame::setMenuOpen(bool open) {
 }
 
 QString CMainFrame::idleText() const {
+  if (!portProblem_.isEmpty()) return portProblem_;
   if (watch_ && watch_->recording()) return loadString(ids::kRecordingPane).arg(watch_->recordingPath());
   return loadString(ids::kIdleMessage);
 }
@@ -190,6 +204,20 @@ void CMainFrame::OnUpdateFrameTitle(const QString& documentTitle) {
   setWindowTitle(documentTitle + QStringLiteral(" - ") + frameTitle());
 }
 
+void CMainFrame::showPortProblem(const QString& problem) {
+  portProblem_ = problem;
+  messagePane_->setToolTip(problem);
+  if (menusOpen_) return;
+  messagePane_->setText(idleText());
+  messagePane_->repaint();  // at once: the timing test follows the choice
+}
+
+void CMainFrame::OnPortMap() {
+  CPortMapDialog dialog(this);
+  dialog.DoModal();
+  if (view_) view_->portHints()->refresh();
+}
+
 void CMainFrame::OnCommand(int id) {
   if (view_ && view_->OnCommand(id)) return;
   switch (id) {
@@ -198,6 +226,10 @@ void CMainFrame::OnCommand(int id) {
     case ids::kViewRecordToFile: watch_->RecordToFile(this); return;
     case ids::kViewStopRecording: watch_->StopRecording(); return;
     default: break;
+  }
+  if (id == ids::kPortMap) {
+    OnPortMap();
+    return;
   }
   emit appCommand(id);
 }

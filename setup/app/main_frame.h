@@ -47,6 +47,11 @@ class CMainFrame : public QMainWindow {
   void updateLockPanes();
   // The caption from the document's title.
   void OnUpdateFrameTitle(const QString& documentTitle);
+  // Port Map: the dialog, then the port list's tool tips afresh.
+  void OnPortMap();
+  // The message pane's text while no menu is open: why the port chosen last
+  // did not open, or the idle text when problem is empty.
+  void showPortProblem(const QString& problem);
 
  signals:
   // A command that the application or the document takes.
@@ -62,8 +67,8 @@ class CMainFrame : public QMainWindow {
   bool createStatusBar();
   void setMenuOpen(bool open);
   QSize availableSize() const;
-  // The message pane's text while no menu is open: the file being recorded
-  // to, else the idle text.
+  // The message pane's text while no menu is open: why the chosen port did
+  // not open, else the file being recorded to, else the idle text.
   QString idleText() const;
   void recordingChanged(bool recording);
 
@@ -76,6 +81,7 @@ class CMainFrame : public QMainWindow {
   QLabel* messagePane_ = nullptr;
   QLabel* lockPanes_[3] = {};
   int menusOpen_ = 0;
+  QString portProblem_;  // why the last port choice did not open; empty when it opened
 };
 
 }  // namespace tecset

@@ -9,6 +9,7 @@ namespace {
 // STRINGTABLE
 constexpr std::array kStrings = {
     StringResource{128, "KT246 REVD \n  TEC CONTROL SETUP PROGRAM"},
+    StringResource{32820, "Show the serial devices present and assign one to a COM port\nPort Map"},
     StringResource{57344, "KT246 REV D SETUP FOR TEC CONTROL"},
     StringResource{57345, "Ready"},
     // Prompts of the Settings menu.
@@ -58,6 +59,7 @@ constexpr std::array kMenu = {
     MenuItem{"&View", "&Trend\tCtrl+T", ids::kViewTrend},
     MenuItem{"&View", "Record to File...", ids::kViewRecordToFile},
     MenuItem{"&View", "Stop Recording", ids::kViewStopRecording},
+    MenuItem{"&Port", "Port &Map...", ids::kPortMap},
     MenuItem{"&Help", "&About KT246...", ids::kAppAbout},
 };
 

@@ -48,6 +48,9 @@ inline constexpr int kRecordStartFailed = 32911;
 inline constexpr int kRecordWriteFailed = 32912;
 inline constexpr int kExportFailed = 32913;
 inline constexpr int kSaveImageFailed = 32914;
+
+// The Port menu.
+inline constexpr int kPortMap = 32820;
 }  // namespace ids
 
 struct StringResource {

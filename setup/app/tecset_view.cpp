@@ -19,6 +19,7 @@
 
 #include "catalogue.h"
 #include "compare_dialog.h"
+#include "port_list_hints.h"
 #include "routing_table.h"
 #include "settings_print.h"
 #include "settings_sheet.h"
@@ -73,6 +74,7 @@ CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks
     QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, window());
     box.exec();
   });
+  portHints_ = new PortListHints(static_cast<QComboBox*>(control(ctl::kComPort)));
   samplingTimer_.setTimerType(Qt::PreciseTimer);
   samplingTimer_.setSingleShot(true);
   connectRoutes();
@@ -196,6 +198,8 @@ void CTECSETView::ShowComparison(const std::vector<SettingDifference>& differenc
   CCompareDialog dialog(differences, window());
   dialog.exec();
 }
+
+void CTECSETView::ExplainOpenResult() { emit portProblem(m_bPortOpen ? QString() : portOpenProblem(m_strComPort)); }
 
 // --- Framework hooks ---
 

@@ -19,6 +19,7 @@ class QProgressBar;
 
 namespace tecset {
 
+class PortListHints;
 struct Route;
 
 class CTECSETView : public QScrollArea, public ViewCore {
@@ -43,6 +44,7 @@ class CTECSETView : public QScrollArea, public ViewCore {
   void RefuseEntry(int control, const std::string& message) override;
   void ReadingsTaken(const PassReadings& readings) override;
   void ShowComparison(const std::vector<SettingDifference>& differences) override;
+  void ExplainOpenResult() override;
 
   // Framework hooks.
   void OnInitialUpdate();
@@ -61,6 +63,8 @@ class CTECSETView : public QScrollArea, public ViewCore {
   QWidget* control(int id) const { return form_.controls.value(id); }
   const BuiltForm& form() const { return form_; }
   FormExchange& exchange() { return *exchange_; }
+  // The port list's tool tips and the message of the item it is open on.
+  PortListHints* portHints() const { return portHints_; }
   QProgressBar* progressBar() const { return exchange_->progress(); }
   bool timerRunning(int id) const;
   int timerPeriod(int id) const;
@@ -73,6 +77,8 @@ class CTECSETView : public QScrollArea, public ViewCore {
  signals:
   // After every sampling pass: what it read, a value or nothing per reading.
   void readingsTaken(const tecset::PassReadings& readings);
+  // After each port choice: why the port did not open, empty when it did.
+  void portProblem(const QString& text);
 
  private:
   void connectRoutes();
@@ -84,6 +90,7 @@ class CTECSETView : public QScrollArea, public ViewCore {
 
   BuiltForm form_;
   std::unique_ptr<FormExchange> exchange_;
+  PortListHints* portHints_ = nullptr;
   // Single-shot, armed again after each pass (see samplingExpired).
   QTimer samplingTimer_;
   bool samplingOn_ = false;  // started and not stopped

@@ -12,6 +12,7 @@ void ViewCore::OnSelchangeComPort() {
   // Into the box before the repaint, so the open result is seen before the
   // timing test replaces it.
   ShowStatusNow();
+  ExplainOpenResult();
   RepaintNow();
   RefreshForm();
   RunSpeedTest();

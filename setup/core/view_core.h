@@ -69,6 +69,9 @@ class ViewCore : public ViewMembers {
   virtual void ReadingsTaken(const PassReadings& /*readings*/) {}
   // Shows what Compare with Board found: the settings that differ, or none.
   virtual void ShowComparison(const std::vector<SettingDifference>& differences) = 0;
+  // Called after each port choice once m_bPortOpen holds the open result;
+  // the window tells beside the status box why a port did not open.
+  virtual void ExplainOpenResult() {}
 
   // --- Handlers, routed from the form's controls and timer. ---
   void OnInitialize();

@@ -1,7 +1,5 @@
 // KT246DLL's exports, loaded from the built shared object, against the
 // simulated controller over a real pseudo-terminal.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "library_loader.h"
+#include "port_holder.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -153,24 +152,9 @@ TEST_F(Library, RefusesWhatIsNoSerialDevice) {
 
 TEST_F(Library, PortHeldByAnotherProcessIsRefused) {
   Simulator sim;
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    const char result = static_cast<char>('0' + kt.opencom(sim.devicePath().c_str()));
-    (void)::write(ready[1], &result, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char result = 0;
-  ASSERT_EQ(::read(ready[0], &result, 1), 1);
-  EXPECT_EQ(result, '1');
+  kt246test::PortHolder holder([&] { return kt.opencom(sim.devicePath().c_str()) == 1; });
   EXPECT_EQ(kt.opencom(sim.devicePath().c_str()), 0);
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  holder.end();
   EXPECT_EQ(kt.opencom(sim.devicePath().c_str()), 1) << "free again once the holder has gone";
 }
 

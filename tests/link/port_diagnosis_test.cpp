@@ -1,9 +1,7 @@
 // Why a port does not open, found after the fact, for the programs that tell
 // their user.
 #include <pty.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "ordinary_user.h"
+#include "port_holder.h"
 #include "platform_port.h"
 #include "port_diagnosis.h"
 
@@ -54,18 +53,18 @@ TEST_F(Diagnosis, ReasonsByName) {
       {"", OpenProblem::UnknownName, "not a port name"},
       {"LPT1", OpenProblem::UnknownName, "not a port name"},
       {"/tmp/" + std::string(21, 'n'), OpenProblem::NameTooLong, "longer than 25 characters"},
-      {"COM9", OpenProblem::NoSuchDevice, "no such device /nonexistent/tty"},
-      {(folder_ / "none").string(), OpenProblem::NoSuchDevice, "no such device"},
-      {(folder_ / "file").string(), OpenProblem::NotSerial, "is not a serial device"},
-      {folder_.string(), OpenProblem::NotSerial, "is not a serial device"},
-      {"/dev/null", OpenProblem::NotSerial, "/dev/null is not a serial device"},
+      {"COM9", OpenProblem::NoSuchDevice, "COM9 (/nonexistent/tty): no such device"},
+      {(folder_ / "none").string(), OpenProblem::NoSuchDevice, (folder_ / "none").string() + ": no such device"},
+      {(folder_ / "file").string(), OpenProblem::NotSerial, "file: not a serial device"},
+      {folder_.string(), OpenProblem::NotSerial, "not a serial device"},
+      {"/dev/null", OpenProblem::NotSerial, "/dev/null: not a serial device"},
       {path_, OpenProblem::None, "it opens now"},
   };
   for (const Case& c : cases) {
     ASSERT_LE(c.name.size(), 26u);
     const PortDiagnosis why = diagnosePort(c.name.c_str(), kLongest);
     EXPECT_EQ(why.problem, c.problem) << c.name;
-    EXPECT_NE(describe(why).find(c.words), std::string::npos) << c.name << ": " << describe(why);
+    EXPECT_NE(portProblem(why).find(c.words), std::string::npos) << c.name << ": " << portProblem(why);
   }
   ::unsetenv("KT246_COM9");
   // Looking leaves a free port free.
@@ -75,34 +74,25 @@ TEST_F(Diagnosis, ReasonsByName) {
 }
 
 TEST_F(Diagnosis, HeldByAnotherProgramNamesIt) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    PlatformPort port;
-    const char opened = port.open(path_.c_str()) ? '1' : '0';
-    (void)::write(ready[1], &opened, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char opened = 0;
-  ASSERT_EQ(::read(ready[0], &opened, 1), 1);
-  ASSERT_EQ(opened, '1');
-
+  kt246test::PortHolder holder([&] {
+    PlatformPort port;  // left open: nothing closes a port implicitly
+    return port.open(path_.c_str());
+  });
   const PortDiagnosis why = diagnosePort(path_.c_str(), kLongest);
   EXPECT_EQ(why.problem, OpenProblem::HeldByAnother);
-  EXPECT_EQ(why.holderPid, holder);
+  EXPECT_EQ(why.holderPid, holder.pid());
   std::ifstream comm("/proc/self/comm");
   std::string self;
   std::getline(comm, self);
   EXPECT_EQ(why.holder, self);
-  EXPECT_EQ(describe(why), "held by another program: " + self + " (pid " + std::to_string(holder) + ")");
+  EXPECT_EQ(describe(why), "held by another program: " + self + " (pid " + std::to_string(holder.pid()) + ")");
 
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  // A port this process holds itself is told as such.
+  holder.end();
+  PlatformPort mine;
+  ASSERT_TRUE(mine.open(path_.c_str()));
+  EXPECT_EQ(describe(diagnosePort(path_.c_str(), kLongest)), "open in this program already");
+  mine.close();
 }
 
 // The device's group: members of it may open the port, others may not.
@@ -113,8 +103,8 @@ TEST_F(Diagnosis, PermissionDeniedNamesTheGroup) {
     std::string words;
   };
   const Case cases[] = {
-      {0660, "the user must be in group dialout, which owns the device"},
-      {0600, "only its owner root may open it (group dialout has no read and write access)"},
+      {0660, "permission denied: add your user to the group 'dialout' and log in again"},
+      {0600, "permission denied: only its owner 'root' may open it, not the group 'dialout'"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(::chown(path_.c_str(), 0, 20), 0);  // root:dialout, as Debian has its serial ports

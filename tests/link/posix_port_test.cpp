@@ -31,6 +31,7 @@ std::string resolved(const char* name) {
 }
 
 TEST(PortNames, Mapping) {
+  ::setenv("XDG_CONFIG_HOME", "/nonexistent", 1);  // no user's map file
   ::unsetenv("KT246_COM7");
   ::setenv("KT246_COM12", "/dev/ttyUSB3", 1);
   struct Case {
@@ -45,6 +46,7 @@ TEST(PortNames, Mapping) {
   };
   for (const Case& c : cases) EXPECT_EQ(resolved(c.name), c.path) << c.name;
   ::unsetenv("KT246_COM12");
+  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 class Pty : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_system.h"
 #include "run_program.h"
 #include "sim_fixture.h"
 #include "tool_run.h"
@@ -132,6 +133,11 @@ TEST(Kt246Tool, UsageErrorsSendNothing) {
       {"watch", "-i", "0.05"},
       {"watch", "--frob"},
       {"list", "extra"},
+      {"ports", "frob"},
+      {"ports", "set", "COM4"},
+      {"ports", "set", "COM0", "ttyUSB0"},
+      {"ports", "unset"},
+      {"ports", "unset", "LPT1"},
   };
   for (const Args& args : cases) {
     const ProgramRun run = tool(args, sim);
@@ -177,11 +183,12 @@ TEST(Kt246Tool, OpenFailuresSayWhy) {
     std::string reason;
   };
   const Case cases[] = {
-      {"COM9", "cannot open COM9: no such device /nonexistent/tty"},
-      {"/dev/null", "cannot open /dev/null: /dev/null is not a serial device"},
+      {"COM9", "cannot open COM9 (/nonexistent/tty): no such device\n"},
+      {"/dev/null", "cannot open /dev/null: not a serial device\n"},
       {"/tmp/" + std::string(21, 'n'), "the name is longer than 25 characters"},
       {"LPT1", "not a port name"},
-      {"COM1", "cannot open COM1: held by another program: kt246 (pid " + std::to_string(holder) + ")"},
+      {"COM1", "cannot open COM1 (" + sim.devicePath() + "): held by another program: kt246 (pid " +
+                   std::to_string(holder) + ")\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"-p", c.port, "get", "50"},
@@ -327,6 +334,92 @@ TEST(Kt246Tool, ListShowsTheCatalogue) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << ::testing::PrintToString(row);
   }
   EXPECT_EQ(rows.size(), 1u + 37u + 10u + 1u) << "a row per register, a line of items per list, one of lamps";
+}
+
+// kt246 ports on a made-up system: a USB serial adapter mapped as COM3, a
+// USB board that no port leads to, a built-in port, one whose UART is not
+// fitted and a console (neither listed), a mapped port whose device is
+// missing and a map line that is skipped.
+TEST(Kt246Tool, PortsListsTheDevicesPresentAndTheMap) {
+  const kt246test::FakeSystem system;
+  system.writeUserMap("COM3 = /dev/ttyUSB0\nCOM7 = /dev/serial/by-id/usb-gone-if00-port0\nCOM9 /dev/ttyACM0\n");
+  const std::string map = system.userMapFile();
+  const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"ports"}, system.environment());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "/dev/ttyACM0\n"
+            "  port:         none (kt246 ports set COMn /dev/ttyACM0)\n"
+            "  driver:       cdc_acm\n"
+            "  usb:          2341:0043\n"
+            "  manufacturer: Arduino (www.arduino.cc)\n"
+            "  product:      Arduino Uno\n"
+            "  serial:       7563331\n"
+            "  by-id:        /dev/serial/by-id/usb-Arduino__www.arduino.cc__Arduino_Uno_7563331-if00\n"
+            "/dev/ttyS0\n"
+            "  port:         COM1\n"
+            "  driver:       serial\n"
+            "/dev/ttyUSB0\n"
+            "  port:         COM3 (" + map + " line 1)\n"
+            "  driver:       ftdi_sio\n"
+            "  usb:          0403:6001\n"
+            "  manufacturer: FTDI\n"
+            "  product:      FT232R USB UART\n"
+            "  serial:       A10K1234\n"
+            "  by-id:        /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0\n"
+            "\n"
+            "mapped, device missing:\n"
+            "  COM7   /dev/serial/by-id/usb-gone-if00-port0  (" + map + " line 2)\n"
+            "\n"
+            "map lines skipped:\n"
+            "  " + map + " line 3: \"COM9 /dev/ttyACM0\": no \"=\" between the port and the device\n");
+  EXPECT_EQ(run.err, "");
+}
+
+// A pseudo-terminal counts where the map names it: the simulated board.
+TEST(Kt246Tool, PortsListsAMappedPseudoTerminal) {
+  Simulator sim;
+  const std::string device = std::filesystem::read_symlink(sim.devicePath()).string();
+  const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"ports"},
+                                               {"KT246_COM5=" + sim.devicePath(), "XDG_CONFIG_HOME=/nonexistent"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(device + "\n  port:         COM5 (KT246_COM5)\n  driver:       pty\n"), std::string::npos)
+      << run.out;
+}
+
+TEST(Kt246Tool, PortsSetPrefersTheStablePathAndUnsetRemoves) {
+  const kt246test::FakeSystem system;
+  const std::string map = system.userMapFile();
+  std::vector<std::string> environment = system.environment();
+  struct Case {
+    Args args;
+    std::string out;
+    std::string note;  // on standard error
+  };
+  const Case cases[] = {
+      {{"ports", "set", "COM4", "ttyUSB0"},
+       "COM4 now leads to " + std::string(kt246test::FakeSystem::kAdapterById) + " (" + map + " line 3)\n", ""},
+      {{"ports", "set", "com5", "/dev/ttyS0"}, "COM5 now leads to /dev/ttyS0 (" + map + " line 4)\n", ""},
+      {{"ports", "set", "COM6", "/dev/ttyUSB9"}, "COM6 now leads to /dev/ttyUSB9 (" + map + " line 5)\n",
+       "kt246: note: /dev/ttyUSB9 is not present now\n"},
+      {{"ports", "set", "COM4", kt246test::FakeSystem::kBoardById},
+       "COM4 now leads to " + std::string(kt246test::FakeSystem::kBoardById) + " (" + map + " line 3)\n", ""},
+      {{"ports", "unset", "COM5"}, "COM5 now leads to /dev/ttyS4 (default)\n", ""},
+      {{"ports", "unset", "COM5"}, "COM5 now leads to /dev/ttyS4 (default)\n", ""},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, c.args, environment);
+    EXPECT_EQ(run.exitCode, 0) << ::testing::PrintToString(c.args) << run.err;
+    EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.err, c.note) << ::testing::PrintToString(c.args);
+  }
+  const std::string written = system.userMap();
+  EXPECT_EQ(written.substr(written.find("\nCOM")),
+            "\nCOM4 = " + std::string(kt246test::FakeSystem::kBoardById) + "\nCOM6 = /dev/ttyUSB9\n");
+
+  environment.push_back("KT246_COM6=/dev/ttyACM0");
+  const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"ports", "set", "COM6", "ttyACM0"}, environment);
+  EXPECT_EQ(run.out, "COM6 now leads to /dev/ttyACM0 (KT246_COM6)\n");
+  EXPECT_EQ(run.err, "kt246: note: KT246_COM6 is set and wins over the map files\n");
 }
 
 }  // namespace
