@@ -31,6 +31,7 @@ std::string fileProblem(const tecset::FileResult& result) {
     case tecset::FileStatus::Folder: return "is a folder, not a file";
     case tecset::FileStatus::NotAFile: return "is not a file";
     case tecset::FileStatus::TooLarge: return "is too large to be a settings file";
+    case tecset::FileStatus::ReadOnly:
     case tecset::FileStatus::SystemError: return std::string("cannot be read: ") + std::strerror(result.systemError);
   }
   return {};

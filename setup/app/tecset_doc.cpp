@@ -18,6 +18,7 @@ QString reasonOf(const FileResult& result) {
     case FileStatus::Folder: return notAFileReason(true);
     case FileStatus::NotAFile: return notAFileReason(false);
     case FileStatus::TooLarge: return QStringLiteral("The file is too large to be a settings file.");
+    case FileStatus::ReadOnly:
     case FileStatus::SystemError: return fileErrorReason(result.systemError);
   }
   return {};

@@ -7,7 +7,11 @@ bool PassRecorder::Start(const std::string& path, const PassStamp& start, std::s
   rows_ = 0;
   startMs_ = start.sinceStartMs;
   // The header goes in with the new file; the rows follow it in place.
-  if (file_.Open(path, error) && file_.Write(CsvHeader(), error) && file_.Commit(error)) return true;
+  FileResult step = file_.Open(path);
+  if (step.ok()) step = file_.Write(CsvHeader());
+  if (step.ok()) step = file_.Commit();
+  if (step.ok()) return true;
+  error = FileReason(step);
   file_.Close();
   return false;
 }
@@ -18,7 +22,9 @@ bool PassRecorder::Append(const PassStamp& stamp, const PassReadings& readings, 
     return false;
   }
   // One write per row, with no buffer of our own in between.
-  if (!file_.Write(CsvRow(stamp.wallMs, stamp.sinceStartMs - startMs_, TrendRawsOf(readings)), error)) {
+  const FileResult written = file_.Write(CsvRow(stamp.wallMs, stamp.sinceStartMs - startMs_, TrendRawsOf(readings)));
+  if (!written.ok()) {
+    error = FileReason(written);
     Stop();
     return false;
   }

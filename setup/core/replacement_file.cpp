@@ -7,84 +7,91 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace tecset {
+namespace {
 
-std::string SystemReason(int error) { return std::strerror(error); }
+FileResult Failed(int error) { return {FileStatus::SystemError, error}; }
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename is only as durable as the folder that records it.
+void FlushFolder(const std::string& path) {
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
 
 ReplacementFile::~ReplacementFile() { Close(); }
 
-bool ReplacementFile::Open(const std::string& path, std::string& error) {
+FileResult ReplacementFile::Open(const std::string& path) {
   Close();
   committed_ = false;
   path_ = path;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
-    // The file a link names is replaced, never the link.
-    if (S_ISLNK(st.st_mode)) {
-      char resolved[PATH_MAX];
-      if (!::realpath(path.c_str(), resolved) || ::stat(resolved, &st) != 0) {
-        error = SystemReason(errno);
-        return false;
-      }
-      path_ = resolved;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      error = "not a regular file";
-      return false;
-    }
-    // Read-only is the owner's word, also for a user whom permissions do not bind.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path_.c_str(), W_OK) != 0) {
-      error = "the file is read-only";
-      return false;
+  // The file a link names is replaced, never the link; a dangling link is
+  // replaced itself.
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr) path_ = resolved;
+  }
+  const bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return Failed(errno);
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) return {FileStatus::Folder, 0};
+    if (!S_ISREG(st.st_mode)) return {FileStatus::NotAFile, 0};
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) {
+      return {FileStatus::ReadOnly, EACCES};
     }
   }
-  std::vector<char> name(path_.begin(), path_.end());
-  const char suffix[] = ".XXXXXX";
-  name.insert(name.end(), suffix, suffix + sizeof suffix);
+  // ".NAME.XXXXXX" in the target's folder, out of the way of a listing.
+  const std::size_t slash = path_.rfind('/');
+  std::string name = slash == std::string::npos ? "." + path_ : path_.substr(0, slash + 1) + "." + path_.substr(slash + 1);
+  name += ".XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    error = SystemReason(errno);
-    return false;
-  }
-  temp_ = name.data();
-  // A new file gets the usual permissions, an existing one keeps its own.
+  if (fd_ < 0) return Failed(errno);
+  temp_ = name;
+  // A new file gets the usual permissions, an existing one its own and,
+  // where the system allows, its owner; where not, the file belongs to
+  // whoever wrote it, as a new file would.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ::fchmod(fd_, st.st_mode != 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : (0666 & ~mask));
-  return true;
+  if (::fchmod(fd_, exists ? (st.st_mode & 07777) : (0666 & ~mask)) != 0) {
+    const int error = errno;
+    Close();
+    return Failed(error);
+  }
+  if (exists) (void)::fchown(fd_, st.st_uid, st.st_gid);
+  return {};
 }
 
-bool ReplacementFile::Write(std::string_view data, std::string& error) {
-  if (fd_ < 0) {
-    error = "the file is not open";
-    return false;
-  }
+FileResult ReplacementFile::Write(std::string_view data) {
+  if (fd_ < 0) return Failed(EBADF);
   while (!data.empty()) {
     const ssize_t n = ::write(fd_, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = SystemReason(errno);
-      return false;
+      return Failed(errno);
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return {};
 }
 
-bool ReplacementFile::Commit(std::string& error) {
-  if (fd_ < 0) {
-    error = "the file is not open";
-    return false;
-  }
-  if (::fsync(fd_) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-    error = SystemReason(errno);
-    return false;
-  }
+FileResult ReplacementFile::Commit() {
+  if (fd_ < 0) return Failed(EBADF);
+  if (::fsync(fd_) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) return Failed(errno);
   committed_ = true;
-  return true;
+  FlushFolder(path_);
+  return {};
 }
 
 void ReplacementFile::Close() {

@@ -78,7 +78,12 @@ std::string CsvRow(std::int64_t wallMs, std::int64_t seconds, const TrendRaws& r
 bool ExportTrendCsv(const TrendBuffer& buffer, std::int64_t startWallMs, const std::string& path,
                     std::string& error) {
   ReplacementFile file;
-  if (!file.Open(path, error)) return false;
+  // Keeps the reason of a step that failed.
+  const auto failed = [&error](const FileResult& step) {
+    error = FileReason(step);
+    return !step.ok();
+  };
+  if (failed(file.Open(path))) return false;
   // Written in blocks: a full trend is some 50 MB of text, never held at once.
   std::string block = CsvHeader();
   constexpr std::size_t kBlock = 1 << 16;
@@ -89,11 +94,11 @@ bool ExportTrendCsv(const TrendBuffer& buffer, std::int64_t startWallMs, const s
     }
     block += CsvRow(startWallMs + buffer.timeMs(i), buffer.timeMs(i), raws);
     if (block.size() >= kBlock) {
-      if (!file.Write(block, error)) return false;
+      if (failed(file.Write(block))) return false;
       block.clear();
     }
   }
-  return file.Write(block, error) && file.Commit(error);
+  return !failed(file.Write(block)) && !failed(file.Commit());
 }
 
 }  // namespace tecset

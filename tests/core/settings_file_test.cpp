@@ -185,13 +185,19 @@ TEST(AtomicWrite, CreatesAndReplacesLeavingNothingBeside) {
   EXPECT_EQ(folder.Names().size(), 2u) << "no temporary file stays";
 }
 
-TEST(AtomicWrite, RefusesWhatIsNoFile) {
+TEST(AtomicWrite, RefusesWhatIsNoFileOrReadOnly) {
   Folder folder;
   EXPECT_EQ(tecset::WriteFileAtomically(folder.path, "x").status, tecset::FileStatus::Folder);
   EXPECT_EQ(tecset::WriteFileAtomically("/dev/null", "x").status, tecset::FileStatus::NotAFile);
   const auto noFolder = tecset::WriteFileAtomically(folder.path / "no" / "file", "x");
   EXPECT_EQ(noFolder.systemError, ENOENT);
-  EXPECT_TRUE(folder.Names().empty());
+  // Read-only is the owner's word, also for a user whom permissions do not bind.
+  const fs::path readOnly = folder.path / "reference.kt246";
+  Put(readOnly, "kept\n");
+  fs::permissions(readOnly, fs::perms(0444));
+  EXPECT_EQ(tecset::WriteFileAtomically(readOnly, "x").status, tecset::FileStatus::ReadOnly);
+  EXPECT_EQ(Slurp(readOnly), "kept\n");
+  EXPECT_EQ(folder.Names().size(), 1u) << "no temporary file stays";
 }
 
 // A write that the file-size limit stops part way, in a child process: with
