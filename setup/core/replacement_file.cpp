@@ -69,7 +69,7 @@ FileResult ReplacementFile::Open(const std::string& path) {
     Close();
     return Failed(error);
   }
-  if (exists) (void)::fchown(fd_, st.st_uid, st.st_gid);
+  if (exists && ::fchown(fd_, st.st_uid, st.st_gid) != 0) errno = 0;
   return {};
 }
 
