@@ -53,9 +53,8 @@ FileResult ReplacementFile::Open(const std::string& path) {
     }
   }
   // ".NAME.XXXXXX" in the target's folder, out of the way of a listing.
-  const std::size_t slash = path_.rfind('/');
-  std::string name = slash == std::string::npos ? "." + path_ : path_.substr(0, slash + 1) + "." + path_.substr(slash + 1);
-  name += ".XXXXXX";
+  const std::size_t base = path_.rfind('/') + 1;  // 0 when there is no slash
+  std::string name = path_.substr(0, base) + "." + path_.substr(base) + ".XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) return Failed(errno);
   temp_ = name;
