@@ -11,6 +11,7 @@
 
 #include "commands.h"
 #include "kt246.h"
+#include "kt246_version.h"
 #include "port_session.h"
 
 namespace kt246tool {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fake_system.h"
+#include "kt246_version.h"
 #include "run_program.h"
 #include "sim_fixture.h"
 #include "tool_run.h"
