@@ -59,7 +59,6 @@ class Board {
   double output() const { return output_; }  // percent, heating positive
   std::int32_t status() const { return statusBits_ | (alarm_ ? kStatusAlarm : 0); }
   std::int32_t overCurrentCount() const { return overCurrentCount_; }
-  const ControlSettings& settings() const { return settings_; }
   const Plant& plant() const { return plant_; }
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 namespace kt246sim {
+
 Plant::Plant(const PlantParameters& parameters, std::uint64_t seed)
     : parameters_(parameters), plate_(parameters.ambient), lagged_(parameters.ambient), random_(seed) {
   history_.emplace_back(0.0, lagged_);
@@ -11,26 +12,18 @@ Plant::Plant(const PlantParameters& parameters, std::uint64_t seed)
   heatSinkReading_ = parameters_.ambient + parameters_.noise * noise_(random_);
 }
 
-double Plant::steadyPlate(double drive) const {
-  const PlantParameters& p = parameters_;
-  const double i = -std::clamp(drive, -1.0, 1.0) * p.current;
-  const double held = p.loss + p.conductance + p.seebeck * i;
-  const double heatAtZero = (p.loss + p.conductance) * p.ambient - p.seebeck * i * kZeroCelsius + 0.5 * p.resistance * i * i;
-  return heatAtZero / held;
-}
-
 void Plant::step(double dt, double drive) {
   if (!(dt > 0.0)) return;
   const PlantParameters& p = parameters_;
   const double i = -std::clamp(drive, -1.0, 1.0) * p.current;
-  // mass dT/dt = heatAtZero - held T: first order for the step's constant current.
-  const double held = p.loss + p.conductance + p.seebeck * i;  // W/K
+  // mass dT/dt = heatAtZero - conductance T: first order for the step's constant current.
+  const double conductance = p.loss + p.conductance + p.seebeck * i;  // W/K
   const double heatAtZero = (p.loss + p.conductance) * p.ambient - p.seebeck * i * kZeroCelsius + 0.5 * p.resistance * i * i;
-  const double rate = held / p.mass;  // 1/s
+  const double rate = conductance / p.mass;  // 1/s
   // (1 - e^(-rate dt)) / rate, which tends to dt as the rate goes to zero.
   const double span = std::abs(rate * dt) < 1e-12 ? dt : -std::expm1(-rate * dt) / rate;
   const double before = plate_;
-  plate_ += (heatAtZero - held * plate_) / p.mass * span;
+  plate_ += (heatAtZero - conductance * plate_) / p.mass * span;
 
   if (p.sensorLag > 0.0) {
     // A first-order lag driven by a straight line from before to plate_.

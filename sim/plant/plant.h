@@ -106,9 +106,6 @@ class Plant {
   double heatSink() const { return heatSinkReading_; }  // degC, INPUT 2's sensor
   const PlantParameters& parameters() const { return parameters_; }
 
-  // The plate's steady temperature under a constant drive, degC.
-  double steadyPlate(double drive) const;
-
  private:
   double delayedSensor() const;
 
