@@ -90,10 +90,9 @@ FileResult CheckReplaceable(const std::string& path) {
   struct stat st {};
   if (::stat(Target(path).c_str(), &st) != 0) return errno == ENOENT ? FileResult{} : Failed(errno);
   if (const FileResult kind = RegularFileOnly(st.st_mode); !kind.ok()) return kind;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-      ::faccessat(AT_FDCWD, Target(path).c_str(), W_OK, AT_EACCESS) != 0) {
-    return {FileStatus::ReadOnly, EACCES};
-  }
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return {FileStatus::ReadOnly, EACCES};
+  // Another user's file, or one on a read-only disk.
+  if (::faccessat(AT_FDCWD, Target(path).c_str(), W_OK, AT_EACCESS) != 0) return Failed(errno);
   return {};
 }
 

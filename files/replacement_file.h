@@ -15,7 +15,8 @@ namespace kt246files {
 // or a regular file that may be written. A folder, a device, a pipe or a
 // socket is refused by what stat says, before anything opens it; a read-only
 // file is refused also for a user whom permissions do not bind (that is the
-// owner's word). A link is judged by the file it names.
+// owner's word), and so is a file this user may not write. A link is judged
+// by the file it names.
 FileResult CheckReplaceable(const std::string& path);
 
 class ReplacementFile {
@@ -44,6 +45,10 @@ class ReplacementFile {
   bool isOpen() const { return fd_ >= 0; }
   // The target, symbolic links resolved.
   const std::string& path() const { return path_; }
+  // The new file beside the target, for a writer that can only be given a
+  // name (a printer writing a PDF file): what it writes there, Commit puts
+  // in the target's place.
+  const std::string& temporaryPath() const { return temp_; }
 
  private:
   int fd_ = -1;

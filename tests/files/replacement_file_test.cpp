@@ -118,6 +118,25 @@ TEST(ReplacementFile, CreatesAndReplacesLeavingNothingBeside) {
   EXPECT_EQ(FileReason(noFolder), "the file or its folder does not exist");
 }
 
+// A writer that takes only a name, as a printer does, writes the new file
+// by its name; Commit puts what it wrote in place, Close without it nothing.
+TEST(ReplacementFile, AWriterByNameFillsTheNewFile) {
+  Folder folder;
+  const fs::path file = folder / "sheet.pdf";
+  Put(file, "old");
+  for (const bool commit : {false, true}) {
+    ReplacementFile replacement;
+    ASSERT_TRUE(replacement.Open(file).ok());
+    std::ofstream(replacement.temporaryPath(), std::ios::binary | std::ios::trunc) << "%PDF new";
+    if (commit) {
+      ASSERT_TRUE(replacement.Commit().ok());
+    }
+    replacement.Close();
+    EXPECT_EQ(Slurp(file), commit ? "%PDF new" : "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"sheet.pdf"});
+  }
+}
+
 // Folders, devices, pipes and sockets are refused by what stat says: nothing
 // opens them, so a pipe without a reader never makes the write wait.
 TEST(ReplacementFile, RefusesAtOnceWhatIsNoFile) {
@@ -152,7 +171,8 @@ TEST(ReplacementFile, RefusesAtOnceWhatIsNoFile) {
 }
 
 // Read-only is the owner's word, also for root whom permissions do not bind;
-// an ordinary user is refused a file he may not write as well.
+// an ordinary user is refused a file he may not write as well, before any
+// file is made beside it.
 TEST(ReplacementFile, AReadOnlyFileIsRefusedForRootAndAnOrdinaryUser) {
   Folder folder;
   const fs::path readOnly = folder / "reference.kt246";
@@ -165,13 +185,11 @@ TEST(ReplacementFile, AReadOnlyFileIsRefusedForRootAndAnOrdinaryUser) {
   if (kt246test::runningAsRoot()) {
     ASSERT_EQ(::chown(readOnly.c_str(), kNobody, kNoGroup), 0);
     const std::string outcome = kt246test::runAsOrdinaryUser([&]() -> std::string {
-      for (const fs::path& path : {readOnly, othersFile}) {
-        const FileResult result = WriteFileAtomically(path, "x");
-        if (FileReason(result) != "the file is read-only") return path.string() + ": " + FileReason(result);
-      }
-      return {};
+      const std::string ownFile = FileReason(WriteFileAtomically(readOnly, "x"));
+      const std::string rootsFile = FileReason(WriteFileAtomically(othersFile, "x"));
+      return ownFile + ", " + rootsFile;
     });
-    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(outcome, "the file is read-only, permission denied");
   }
   EXPECT_EQ(Slurp(readOnly), "kept\n");
   EXPECT_EQ(Slurp(othersFile), "kept\n");

@@ -1,5 +1,7 @@
 // kt246 backup, restore and diff against the simulator: settings files
 // carried from one board to another, bad files, failed transactions.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -153,6 +155,30 @@ TEST(SettingsCommands, BackupReplacesOnlyASettingsFileOrAnEmptyOne) {
   EXPECT_NE(noItem.err.find("sensor-type (43): the board holds 9, which is no item of its list"), std::string::npos)
       << noItem.err;
   EXPECT_EQ(slurp(empty), "");
+
+  // What no settings file may replace is refused before any frame, with the
+  // reason TECSET's Save gives too.
+  const std::string readOnly = folder.file("reference.cfg", "KT246 SETTINGS 1\n1c = 25\n");
+  fs::permissions(readOnly, fs::perms(0444));
+  const std::string fifo = (folder.path / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } places[] = {
+      {folder.path.string(), "it is a folder, not a file"},
+      {"/dev/null", "it is a device, not a file"},
+      {fifo, "it is a pipe (FIFO), not a file"},
+      {readOnly, "the file is read-only"},
+  };
+  const std::size_t sent = sim.frames().size();
+  for (const auto& place : places) {
+    const ProgramRun run = tool({"backup", place.path}, sim);
+    EXPECT_EQ(run.exitCode, 1) << place.path;
+    EXPECT_EQ(run.err, "kt246: " + place.path + " is not replaced: " + place.reason + "\n");
+  }
+  EXPECT_EQ(sim.frames().size(), sent) << "nothing sent";
+  EXPECT_EQ(slurp(readOnly), "KT246 SETTINGS 1\n1c = 25\n");
 }
 
 TEST(SettingsCommands, AFailedTransactionStopsWithItsReasonAndExitsWithThree) {
