@@ -44,6 +44,12 @@ struct Tecset {
     view().OnSelchangeComPort();
     ASSERT_EQ(view().m_bPortOpen, 1);
   }
+  // COM1 chosen and INITIALIZE read without a failure.
+  void initialize() {
+    chooseCom1();
+    view().OnInitialize();
+    ASSERT_EQ(view().m_strStatus, "");
+  }
   // What Compare with Board showed: its verdict, then "caption: form / board" per row.
   QStringList compare() {
     QStringList shown;
@@ -87,9 +93,7 @@ TEST(SettingsAgainstTheSimulator, ABoardSavedAndOpenedAgainFillsEveryMemberAlike
   const QString path = dir.filePath("unit12.cfg");
   Tecset board(sim);
   ASSERT_TRUE(board.started);
-  board.chooseCom1();
-  board.view().OnInitialize();
-  ASSERT_EQ(board.view().m_strStatus, "");
+  board.initialize();
   auto seen = apptest::answerModals([&](QWidget* w) { apptest::chooseFile(w, path); });
   board.app.frame()->OnCommand(ids::kFileSaveAs);
   ASSERT_EQ(seen->size(), 1u);
@@ -161,9 +165,7 @@ TEST(SettingsAgainstTheSimulator, AValueThatDoesNotReadBackIsNeitherSavedNorSent
   const QString path = dir.filePath("unit.cfg");
   Tecset tecset(sim);
   ASSERT_TRUE(tecset.started);
-  tecset.chooseCom1();
-  tecset.view().OnInitialize();
-  ASSERT_EQ(tecset.view().m_strStatus, "");
+  tecset.initialize();
   auto* box = ctl<QLineEdit>(tecset.view(), 1002);
   EXPECT_EQ(box->text(), "-21474836.48") << "shown as before";
 

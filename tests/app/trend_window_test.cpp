@@ -43,6 +43,15 @@ QStringList fileLines(const QString& path) {
   return lines;
 }
 
+// A file that holds "kept" and only its owner may read.
+QString keptReadOnly(const QString& path) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write("kept");
+  f.close();
+  f.setPermissions(QFile::ReadOwner);
+  return path;
+}
+
 // Chooses path in a file dialog, replaces a file that is there, and closes
 // the messages that follow with OK.
 std::function<void(QWidget*)> chooseThenOk(const QString& path) {
@@ -296,17 +305,12 @@ TEST_F(Trend, ExportCsvAndSaveImageWriteTheirFilesAndNoDialogSettings) {
   ASSERT_EQ(seen->size(), 2u);
   EXPECT_TRUE((*seen)[1].text.startsWith("Cannot export to /proc/trend.csv: ")) << (*seen)[1].text.toStdString();
   // The image too, with its reason, in the words of every file.
-  const QString readOnly = dir.filePath("kept.png");
-  QFile kept(readOnly);
-  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
-  kept.write("kept");
-  kept.close();
-  kept.setPermissions(QFile::ReadOwner);
+  const QString readOnly = keptReadOnly(dir.filePath("kept.png"));
   seen = apptest::answerModals(chooseThenOk(readOnly), 3);
   QTest::mouseClick(in<QPushButton>("saveImageButton"), Qt::LeftButton);
   ASSERT_EQ(seen->size(), 3u) << "the dialog, its question whether to replace the file, the message";
   EXPECT_EQ(seen->back().text, "Cannot save the image to " + readOnly + ": the file is read-only.");
-  kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  QFile kept(readOnly);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "kept");
 }
@@ -336,12 +340,7 @@ TEST_F(Trend, RecordingAppendsOneRowPerPassAndShowsItsFileInTheStatusBar) {
 }
 
 TEST_F(Trend, ATargetThatTakesNoFileIsReportedAndNothingIsRecorded) {
-  const QString readOnly = dir.filePath("ro.csv");
-  QFile f(readOnly);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("kept");
-  f.close();
-  f.setPermissions(QFile::ReadOwner);
+  const QString readOnly = keptReadOnly(dir.filePath("ro.csv"));
   auto seen = apptest::answerModals(chooseThenOk(readOnly), 3);
   QTest::mouseClick(in<QPushButton>("recordButton"), Qt::LeftButton);
   ASSERT_EQ(seen->size(), 3u) << "the dialog, its question whether to replace the file, the message";
