@@ -191,6 +191,11 @@ NetworkPort::Pumped NetworkPort::pump(std::int64_t deadline, char* out, std::siz
     closed_ = true;  // the server closed the connection, or it failed
     return Pumped::Closed;
   }
+  // Acknowledged at once, every time: a server that holds back its next
+  // bytes until the last ones are acknowledged (Nagle's rule) would otherwise
+  // wait for the delayed acknowledgement, some 40 ms, in the middle of a reply.
+  const int on = 1;
+  (void)::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
   std::size_t taken = 0;
   for (ssize_t i = 0; i < got; ++i) {
     const bool isData = protocol_ == NetworkProtocol::RawTcp || decode(raw[i]);

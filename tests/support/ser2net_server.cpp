@@ -97,7 +97,10 @@ void Ser2net::start() {
   const std::string config = folder_ + "/ser2net.yaml";
   std::ofstream(config) << "connection: &board\n"
                         << "  accepter: " << accepter << ",127.0.0.1," << port_ << "\n"
-                        << "  connector: serialdev," << device_ << ",9600n81,local\n";
+                        << "  connector: serialdev," << device_ << ",9600n81,local\n"
+                        // A reply goes on as it arrives, not gathered for up to 20 ms.
+                        << "  options:\n"
+                        << "    chardelay: false\n";
   // No lock files in /var/lock, no pid file outside the folder: tests run side by side.
   pid_ = startProgram(kSer2net, {"-n", "-u", "-P", folder_ + "/pid", "-c", config});
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
