@@ -171,6 +171,7 @@ struct Client {
   std::string partial;      // a frame not yet ended
   bool skipping = false;    // within noise longer than a frame, up to its carriage return
   std::uint64_t latest = 0; // the sequence of its latest frame
+  bool held = false;        // a program held the link's lock when last looked
 };
 
 struct Counts {
@@ -262,7 +263,7 @@ class Share {
       for (std::size_t i = 0; ready > 0 && i < clients_.size(); ++i) {
         if (watched[i + 2].revents & POLLIN) receive(i);
       }
-      housekeeping();
+      if (Clock::now() - lookedAt_ >= std::chrono::milliseconds(kHousekeepingMs)) housekeeping();
     }
   }
 
@@ -325,16 +326,20 @@ class Share {
   }
 
   void housekeeping() {
+    lookedAt_ = Clock::now();
     counts_.clients = 0;
     for (const auto& client : clients_) {
       // A client that died holding its port must not turn the next one away.
       client->line.releaseAbandonedExclusive();
-      if (client->line.inUse()) {
-        ++counts_.clients;
-      } else {
-        client->partial.clear();  // cut off by a client that went away
+      const bool held = client->line.inUse();
+      // A frame cut off by a program that let its port go never ends; a
+      // program that never takes the lock keeps its frame.
+      if (client->held && !held) {
+        client->partial.clear();
         client->skipping = false;
       }
+      client->held = held;
+      counts_.clients += held ? 1 : 0;
     }
     showStatus(false);
   }
@@ -362,6 +367,7 @@ class Share {
   Counts counts_;
   Counts shown_{~std::size_t{0}, 0, 0};
   Clock::time_point shownAt_{};
+  Clock::time_point lookedAt_{};
 };
 
 // SIGINT, SIGTERM and SIGHUP arrive through a descriptor, so the links are

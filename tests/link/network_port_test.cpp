@@ -194,5 +194,25 @@ TEST(NetworkPortRfc2217, ByteTwoHundredFiftyFiveIsEscapedBothWays) {
   EXPECT_NE(received.find("*\xff\xff\r"), std::string::npos);
 }
 
+// A host by its IPv6 address.
+TEST(NetworkPortOpen, Ipv6) {
+  const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof address;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (listener >= 0) ::close(listener);
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string port = std::to_string(ntohs(address.sin6_port));
+  NetworkPort network;
+  EXPECT_TRUE(network.open(("tcp://[::1]:" + port).c_str())) << network.lastFailure().detail;
+  network.close();
+  ::close(listener);
+}
+
 }  // namespace
 }  // namespace kt246

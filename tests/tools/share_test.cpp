@@ -2,6 +2,7 @@
 // with programs over the library on its links at once.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +74,9 @@ TEST(Share, ClientKilledMidFrame) {
   SharedBoard share("COM1", {"a", "b"}, {"KT246_COM1=" + sim.devicePath()});
   const pid_t cut = ::fork();
   if (cut == 0) {
+    // As the link holds a port: locked.
     const int fd = ::open(share.link("a").c_str(), O_RDWR | O_NOCTTY);
+    ::flock(fd, LOCK_EX | LOCK_NB);
     (void)!::write(fd, "*0052", 5);
     ::pause();
     ::_exit(0);
@@ -88,7 +91,7 @@ TEST(Share, ClientKilledMidFrame) {
   EXPECT_LT(Clock::now() - start, 3s) << "the other client waited for the cut frame";
   const ProgramRun next = kt246test::runProgram(SHARE_CLIENT_PATH, {share.link("a"), "1f", "53", "5d", "4321", "1"});
   EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
-  for (const std::string& frame : sim.frames()) EXPECT_EQ(frame.find("*0052*"), std::string::npos) << frame;
+  for (const std::string& line : share.log()) EXPECT_EQ(line.find("*0052*"), std::string::npos) << line;
 }
 
 // A board that goes silent fails every waiting client's transaction in turn,
