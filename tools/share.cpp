@@ -33,6 +33,7 @@
 #include "commands.h"
 #include "link.h"
 #include "link_lock.h"
+#include "logged_bytes.h"
 #include "mapped_port.h"
 #include "port_diagnosis.h"
 #include "port_session.h"
@@ -55,6 +56,7 @@ constexpr const char* kUsage =
     "  be opened, 2 a usage error.\n";
 
 using Clock = std::chrono::steady_clock;
+using kt246pty::loggedBytes;
 
 // A library client waits 12 x 100 + 3000 ms for a reply from the end of its
 // frame; the setup program longer. A reply later than this would reach a
@@ -181,22 +183,6 @@ struct Counts {
   bool operator==(const Counts&) const = default;
 };
 
-// Bytes as one line: control characters, backslashes and bytes above 126 as \xHH.
-std::string visible(const std::string& bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code > 0x7e || c == '\\') {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
-      text += escaped;
-    } else {
-      text += c;
-    }
-  }
-  return text;
-}
-
 std::string withoutReturn(const std::string& frame) {
   return !frame.empty() && frame.back() == '\r' ? frame.substr(0, frame.size() - 1) : frame;
 }
@@ -301,16 +287,17 @@ class Share {
     if (!outcome.sent) return fail(frame, "waited longer than a client waits for its reply; not sent");
     ++counts_.forwarded;
     if (frame.sequence != client.latest || !client.partial.empty()) {
-      return fail(frame, "the client sent its next frame first; the reply " + visible(outcome.reply) + " is dropped");
+      return fail(frame, "the client sent its next frame first; the reply " + loggedBytes(outcome.reply) +
+                             " is dropped");
     }
     if (Clock::now() - frame.ended >= kClientPatience) {
-      return fail(frame, "the reply " + visible(outcome.reply) + " came after the client's time-out; dropped");
+      return fail(frame, "the reply " + loggedBytes(outcome.reply) + " came after the client's time-out; dropped");
     }
     if (outcome.ecode != 0) ++counts_.failures;
     // A client that does not read gets nothing more once its queue is full.
     (void)!::write(client.line.master(), outcome.reply.data(), outcome.reply.size());
     const std::string reason = ecodeReason(outcome.ecode);
-    record(frame, visible(outcome.reply) + (reason.empty() ? "" : " failure: " + reason));
+    record(frame, loggedBytes(outcome.reply) + (reason.empty() ? "" : " failure: " + reason));
   }
 
   void fail(const Frame& frame, const std::string& why) {
@@ -321,7 +308,8 @@ class Share {
   void record(const Frame& frame, const std::string& outcome) {
     if (log_ == nullptr) return;
     std::fprintf(log_, "%s %s %s %s\n", isoTime(std::chrono::system_clock::now()).c_str(),
-                 clients_[frame.client]->link.c_str(), visible(withoutReturn(frame.bytes)).c_str(), outcome.c_str());
+                 clients_[frame.client]->link.c_str(), loggedBytes(withoutReturn(frame.bytes)).c_str(),
+                 outcome.c_str());
     std::fflush(log_);
   }
 

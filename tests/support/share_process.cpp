@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,7 @@
 #include <iterator>
 #include <stdexcept>
 
-extern char** environ;
+#include "run_program.h"
 
 namespace kt246test {
 namespace {
@@ -29,44 +28,19 @@ SharedBoard::SharedBoard(const std::string& port, const std::vector<std::string>
   char folder[] = "/tmp/kt246-sh-XXXXXX";
   if (::mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make a folder for kt246 share");
   folder_ = folder;
-  std::vector<std::string> args = {KT246_TOOL_PATH, "share", "--log", folder_ + "/share.log", port};
+  std::vector<std::string> args = {"share", "--log", folder_ + "/share.log", port};
   for (const std::string& name : linkNames) args.push_back(link(name));
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
-  variables.insert(variables.end(), environment.begin(), environment.end());
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  const std::string errorsPath = folder_ + "/stderr";
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const int spawned = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  try {
+    pid_ = startProgramWithOutput(KT246_TOOL_PATH, args, environment, pipeEnds[1], folder_ + "/stderr");
+  } catch (...) {
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    throw;
+  }
   ::close(pipeEnds[1]);
   const int output = pipeEnds[0];
-  if (spawned != 0) {
-    ::close(output);
-    pid_ = -1;
-    throw std::runtime_error(std::string("cannot start kt246 share: ") + std::strerror(spawned));
-  }
   // One "ready LINK" line per link.
   std::string seen;
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
