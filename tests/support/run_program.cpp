@@ -119,13 +119,16 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
   return run;
 }
 
-pid_t startProgram(const std::string& path, const std::vector<std::string>& args,
-                   const std::vector<std::string>& environment) {
+namespace {
+
+// Starts the program with the file actions that route sets up.
+template <typename Route>
+pid_t startRouted(const std::string& path, const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment, Route route) {
   Launch launch(path, args, environment);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  route(&actions);
   try {
     const pid_t pid = launch.spawn(&actions);
     posix_spawn_file_actions_destroy(&actions);
@@ -136,21 +139,22 @@ pid_t startProgram(const std::string& path, const std::vector<std::string>& args
   }
 }
 
+}  // namespace
+
+pid_t startProgram(const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment) {
+  return startRouted(path, args, environment, [](posix_spawn_file_actions_t* actions) {
+    posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  });
+}
+
 pid_t startProgramWithOutput(const std::string& path, const std::vector<std::string>& args,
                              const std::vector<std::string>& environment, int output, const std::string& errors) {
-  Launch launch(path, args, environment);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  try {
-    const pid_t pid = launch.spawn(&actions);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  } catch (...) {
-    posix_spawn_file_actions_destroy(&actions);
-    throw;
-  }
+  return startRouted(path, args, environment, [&](posix_spawn_file_actions_t* actions) {
+    posix_spawn_file_actions_adddup2(actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  });
 }
 
 int waitForProgram(pid_t pid) {
