@@ -49,6 +49,12 @@ constexpr unsigned char kPurgeBoth = 3;
 // A server that turns a client away (ser2net's "Port already in use") does
 // so as soon as it accepts; a raw connection waits this long for that.
 constexpr std::int64_t kRawSettleMs = 200;
+// A telnet server speaks first; what it says is taken before anything is
+// sent, so that one that turns the client away closes with a clean end
+// rather than a reset that would swallow its words. It has said all once it
+// is quiet this long, or said nothing for the longer time.
+constexpr std::int64_t kServerQuietMs = 20;
+constexpr std::int64_t kServerFirstWordsMs = 200;
 // Commands and telnet answers are a few bytes; the socket takes them at once
 // unless the connection is stuck.
 constexpr std::int64_t kCommandSendMs = 200;
@@ -149,6 +155,14 @@ bool NetworkPort::connectTo(const NetworkAddress& address, std::int64_t deadline
 // Offers binary transmission and the COM-PORT-OPTION and asks the server for
 // its baud rate: its answer shows that it serves this connection.
 bool NetworkPort::negotiate(std::int64_t deadline) {
+  std::int64_t quietUntil = nowMs() + kServerFirstWordsMs;
+  for (;;) {
+    const Pumped pumped =
+        pump(quietUntil < deadline ? quietUntil : deadline, said_ + saidLength_, sizeof said_ - 1 - saidLength_);
+    if (pumped == Pumped::Closed) return fail(NetworkProblem::ServerClosed, said_);
+    if (pumped == Pumped::TimedOut) break;
+    quietUntil = nowMs() + kServerQuietMs;
+  }
   const unsigned char offer[] = {kIac, kWill, kBinary, kIac, kDo, kBinary, kIac, kWill, kComPort};
   ourOptions_[kBinary] = ourOptions_[kComPort] = theirOptions_[kBinary] = true;
   send(offer, sizeof offer, deadline);

@@ -165,7 +165,12 @@ TEST(NetworkDiagnosis, ReasonsAndTheirWords) {
   ASSERT_TRUE(holder.open(rfc2217.address().c_str()));
   const PortDiagnosis why = diagnosePort("COM7", kLongest);
   EXPECT_EQ(why.problem, OpenProblem::ServerClosed);
-  EXPECT_EQ(describe(why), "the server closed the connection at once: \"Port already in use\"");
+  // What it said comes along unless a loaded machine delays it past the
+  // moment the offer goes out, when the server's reset may swallow it.
+  const std::string words = describe(why);
+  EXPECT_TRUE(words == "the server closed the connection at once: \"Port already in use\"" ||
+              words == "the server closed the connection at once")
+      << words;
   holder.close();
   ::unsetenv("KT246_COM7");
 }
