@@ -6,7 +6,6 @@
 #include <string>
 
 #include "commands.h"
-#include "kt246.h"
 #include "link.h"
 #include "network_address.h"
 #include "port_diagnosis.h"
@@ -51,16 +50,16 @@ std::string portsOf(const kt246::SerialDevice& device, const kt246::PortMap& map
 
 // Whether the board behind a network port answers a read of TEMP, or why not.
 bool checkNetworkPort(int com, std::string& verdict) {
-  const std::string name = kt246::comName(com);
-  if (opencom(name.c_str()) != 1) {
-    verdict = kt246::describe(kt246::diagnosePort(name.c_str(), kt246::kLibraryLinkSettings.longestPortName));
+  kt246::PortDiagnosis why;
+  if (!openPort(kt246::comName(com), &why)) {
+    verdict = kt246::describe(why);
     return false;
   }
   getcomval("01");
-  const int ecode = getecode();
+  const std::string failure = failureReason();
   closecom();
-  verdict = ecode == 0 ? "the board answers" : "the server answers, the board does not: " + ecodeReason(ecode);
-  return ecode == 0;
+  verdict = failure.empty() ? "the board answers" : "the server answers, the board does not: " + failure;
+  return failure.empty();
 }
 
 int list(bool check) {

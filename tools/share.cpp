@@ -79,7 +79,7 @@ struct Outcome {
   Frame frame;
   bool sent = false;       // false: it waited too long and was not sent
   std::string reply;       // what the board sent, received() bytes
-  int ecode = 0;           // the library's bits
+  std::string failure;     // why the reply is not sound; empty when it is
 };
 
 // The board's one link, driven by its own thread.
@@ -139,12 +139,12 @@ class Board {
         frame = std::move(queue_.front());
         queue_.pop_front();
       }
-      Outcome outcome{frame, false, {}, 0};
+      Outcome outcome{frame, false, {}, {}};
       if (Clock::now() - frame.ended < kClientPatience) {
         link_.transact(frame.bytes.c_str());
         outcome.sent = true;
         outcome.reply.assign(link_.reply(), link_.received());
-        outcome.ecode = link_.ecode();
+        outcome.failure = failureReason(link_);
       }
       {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -293,11 +293,10 @@ class Share {
     if (Clock::now() - frame.ended >= kClientPatience) {
       return fail(frame, "the reply " + loggedBytes(outcome.reply) + " came after the client's time-out; dropped");
     }
-    if (outcome.ecode != 0) ++counts_.failures;
+    if (!outcome.failure.empty()) ++counts_.failures;
     // A client that does not read gets nothing more once its queue is full.
     (void)!::write(client.line.master(), outcome.reply.data(), outcome.reply.size());
-    const std::string reason = ecodeReason(outcome.ecode);
-    record(frame, loggedBytes(outcome.reply) + (reason.empty() ? "" : " failure: " + reason));
+    record(frame, loggedBytes(outcome.reply) + (outcome.failure.empty() ? "" : " failure: " + outcome.failure));
   }
 
   void fail(const Frame& frame, const std::string& why) {
