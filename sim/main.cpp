@@ -19,8 +19,8 @@
 #include "kt246_version.h"
 #include "line_loop.h"
 #include "link_lock.h"
+#include "pseudo_terminal.h"
 #include "options.h"
-#include "pty.h"
 #include "register_file.h"
 #include "responder.h"
 
@@ -52,6 +52,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace kt246sim;
+  using kt246pty::LinkLock;
   std::string error;
   const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

@@ -25,9 +25,11 @@ constexpr const char* kUsage =
     "  restore [--eeprom] FILE\n"
     "                       write a settings file's settings to the board, and read them back\n"
     "  diff FILE            list where the board and a settings file differ\n"
-    "  ports [set COMn DEVICE | unset COMn]\n"
-    "                       the serial devices present and the COM ports that lead to them;\n"
-    "                       set and unset change the user's port map\n"
+    "  ports [--check | set COMn DEVICE | unset COMn]\n"
+    "                       the serial devices present and the COM ports that lead to them,\n"
+    "                       the boards on the network; set and unset change the user's port map\n"
+    "  share [--log FILE] PORT LINK [LINK...]\n"
+    "                       one board for several programs: a pseudo-terminal link for each\n"
     "options:\n"
     "  -p PORT     COM1 to COM255 (the port map leads each to a device: kt246 ports)\n"
     "              or a device path; COM1 when not given\n"
@@ -35,13 +37,14 @@ constexpr const char* kUsage =
     "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
     "  --version   the version of kt246\n"
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
-    "Exit status: 0 done, 1 the port, a transaction or a change of the map failed,\n"
-    "2 a usage error; backup, restore and diff: 0 done, 1 what they found\n"
-    "(kt246 COMMAND --help), 2 a usage error or a bad file, 3 the port or a\n"
-    "transaction failed.\n";
+    "Exit status: 0 done, 1 the port, a transaction, a change of the map or a\n"
+    "shared link failed, 2 a usage error; backup, restore and diff: 0 done, 1 what\n"
+    "they found (kt246 COMMAND --help), 2 a usage error or a bad file, 3 the port\n"
+    "or a transaction failed.\n";
 
 const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
-                                    &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand};
+                                    &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand,
+                                    &kShareCommand};
 
 const Command* findCommand(std::string_view name) {
   for (const Command* command : kCommands) {
