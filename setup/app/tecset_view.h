@@ -25,8 +25,7 @@ struct Route;
 class CTECSETView : public QScrollArea, public ViewCore {
   Q_OBJECT
  public:
-  explicit CTECSETView(QWidget* parent = nullptr, ControllerLink& link = SetupProgramLink(),
-                       const CoreClocks& clocks = ProgramClocks());
+  CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks& clocks = ProgramClocks());
   ~CTECSETView() override;
 
   // Form services.

@@ -2,8 +2,6 @@
 
 namespace tecset {
 
-bool g_bLogHeaderDue = true;
-
 ViewCore::ViewCore(ControllerLink& link, const CoreClocks& clocks) : link_(link), clocks_(clocks) {}
 
 void ViewCore::ShowVerdictAndResume() {

@@ -79,7 +79,7 @@ TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
       for (int id : {1039, 1037, 1036, 1041, 1042}) click(id);  // BOX ENABLE and the four LOG ENABLE
       ctl<QLineEdit>(*view, 1050)->setText("60");                // no expiry while the test runs
       click(1027);
-      g_bLogHeaderDue = false;  // the header is written: this pass writes a data row
+      view->m_bLogHeaderDue = false;  // the header is written: this pass writes a data row
       view->OnTimer(kSamplingTimerId);
       click(1027);
       break;
