@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "catalogue.h"
 #include "commands.h"
 #include "link.h"
 #include "network_address.h"
@@ -55,7 +56,7 @@ bool checkNetworkPort(int com, std::string& verdict) {
     verdict = kt246::describe(why);
     return false;
   }
-  getcomval("01");
+  getcomval(tecset::LinkCheckRow().readCode);
   const std::string failure = failureReason();
   closecom();
   verdict = failure.empty() ? "the board answers" : "the server answers, the board does not: " + failure;

@@ -179,14 +179,10 @@ TrendWindow* CMainFrame::trendWindow() const { return trend_; }
 
 void CMainFrame::OnViewTrend() {
   if (!trend_) {
-    // The board's unit as the form last read it: CHOOSE DEGC OR DEGF UNITS
-    // lists DEG F, then DEG C.
+    // The board's unit as the form last read it.
     trend_ = new TrendWindow(*watch_, [this]() -> QString {
-      switch (view_->m_nUnits) {
-        case 0: return QStringLiteral("\u00b0F");
-        case 1: return QStringLiteral("\u00b0C");
-        default: return {};
-      }
+      const TemperatureUnit* unit = TemperatureUnitOf(view_->m_nUnits);
+      return unit != nullptr ? QString::fromUtf8(unit->symbol) : QString();
     }, this);
   }
   trend_->show();

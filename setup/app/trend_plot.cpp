@@ -277,7 +277,7 @@ void TrendPlot::drawLegend(QPainter& p) {
   for (std::size_t s = 0; s < kTrendSeriesCount; ++s) {
     if (!shown_[s]) continue;
     ++shown;
-    textWidth = std::max(textWidth, fm.horizontalAdvance(QString::fromLatin1(kTrendSeries[s].caption) + " (%)"));
+    textWidth = std::max(textWidth, fm.horizontalAdvance(QString::fromLatin1(kTrendSeries[s].caption()) + " (%)"));
   }
   if (shown == 0) return;
   const QRect box(plot_.left() + 8, plot_.top() + 8, textWidth + 44, shown * line + 8);
@@ -291,7 +291,7 @@ void TrendPlot::drawLegend(QPainter& p) {
     p.setPen(QPen(kLooks[s].colour, 2, kLooks[s].style));
     p.drawLine(box.left() + 6, mid, box.left() + 30, mid);
     p.setPen(palette().color(QPalette::Text));
-    QString caption = QString::fromLatin1(kTrendSeries[s].caption);
+    QString caption = QString::fromLatin1(kTrendSeries[s].caption());
     if (kTrendSeries[s].axis == TrendAxis::Output) caption += QStringLiteral(" (%)");
     p.drawText(QRect(box.left() + 36, y, textWidth + 4, line), Qt::AlignLeft | Qt::AlignVCenter, caption);
     y += line;
@@ -375,7 +375,7 @@ QString TrendPlot::readoutAt(int x) const {
       const QString unit = kTrendSeries[s].axis == TrendAxis::Output ? QStringLiteral("%") : unit_;
       if (!unit.isEmpty()) value += QLatin1Char(' ') + unit;
     }
-    parts << QStringLiteral("%1 %2").arg(QString::fromLatin1(kTrendSeries[s].caption), value);
+    parts << QStringLiteral("%1 %2").arg(QString::fromLatin1(kTrendSeries[s].caption()), value);
   }
   return parts.join(QStringLiteral("    "));
 }

@@ -96,6 +96,8 @@ extern const ServiceCommand kSetRange;
 // The EEPROM WRITE ENABLE register row ("4c"/"34") and GAIN ("60"/"10").
 const Register& EepromWriteRow();
 const Register& GainRow();
+// TEMP ("01"): the reading that a check of the link makes.
+const Register& LinkCheckRow();
 
 // The bits of register "05" and the lamps they drive.
 struct StatusLamp {
@@ -115,5 +117,14 @@ struct ItemList {
   bool sorted;
 };
 extern const std::array<ItemList, 10> kItemLists;
+
+// What CHOOSE DEGC OR DEGF UNITS picks: the unit of every temperature, as the
+// list names it and as a symbol.
+struct TemperatureUnit {
+  const char* item;    // "DEG F"
+  const char* symbol;  // "°F", UTF-8
+};
+// The unit of the list's index; nullptr for no selection.
+const TemperatureUnit* TemperatureUnitOf(std::int32_t unitsIndex);
 
 }  // namespace tecset

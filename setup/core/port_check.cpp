@@ -48,7 +48,7 @@ void ViewCore::OnCommCheck() {
   m_strStatus = kStatusPleaseWait;
   ShowStatusNow();
   RepaintNow();
-  link_.getcomval("01");
+  link_.getcomval(LinkCheckRow().readCode);
   m_strStatus = link_.ecode() != 0 ? kStatusCommError : kStatusCommOk;
   ShowVerdictAndResume();
 }

@@ -26,17 +26,13 @@ std::string Unpadded(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-std::string TemperatureUnit(const ViewMembers& view) {
-  for (const ItemList& list : kItemLists) {
-    if (list.member != &ViewMembers::m_nUnits) continue;
-    const std::int32_t index = view.m_nUnits;
-    if (index >= 0 && static_cast<std::size_t>(index) < list.items.size()) return list.items[index];
-  }
-  return "deg";
+std::string TemperatureUnitText(const ViewMembers& view) {
+  const TemperatureUnit* unit = TemperatureUnitOf(view.m_nUnits);
+  return unit != nullptr ? unit->item : "deg";
 }
 
 std::string UnitOf(const Register& row, const ViewMembers& view) {
-  if (Holds(kTemperatureControls, row.control)) return TemperatureUnit(view);
+  if (Holds(kTemperatureControls, row.control)) return TemperatureUnitText(view);
   if (row.control == kOutputControl) return "%";
   if (Holds(kCountControls, row.control)) return "counts";
   return {};
