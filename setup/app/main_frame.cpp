@@ -15,6 +15,7 @@
 #include "controller_link.h"
 #include "port_list_hints.h"
 #include "port_map_dialog.h"
+#include "program_message.h"
 #include "resources.h"
 #include "run_watch.h"
 #include "tecset_view.h"
@@ -59,7 +60,7 @@ int CMainFrame::OnCreate() {
   connect(watch_, &RunWatch::recordingFailed, this, [this](const QString& text) { showProgramMessage(this, text); },
           Qt::QueuedConnection);
   buildMenu();
-  if (!createStatusBar()) return -1;
+  createStatusBar();
   connect(view_, &CTECSETView::portProblem, this, &CMainFrame::showPortProblem);
   // While the port list is open, its item's device shows in the status bar.
   connect(view_->portHints(), &PortListHints::message, this, [this](const QString& text) {
@@ -120,7 +121,7 @@ void CMainFrame::buildMenu() {
   }
 }
 
-bool CMainFrame::createStatusBar() {
+void CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusBar%1").arg(ids::kStatusBar));
   messagePane_ = new QLabel(idleText(), bar);
@@ -137,7 +138,6 @@ bool CMainFrame::createStatusBar() {
     lockPanes_[i] = pane;
   }
   updateLockPanes();
-  return true;
 }
 
 void CMainFrame::updateLockPanes() {

@@ -64,7 +64,7 @@ class CMainFrame : public QMainWindow {
 
  private:
   void buildMenu();
-  bool createStatusBar();
+  void createStatusBar();
   void setMenuOpen(bool open);
   QSize availableSize() const;
   // The message pane's text while no menu is open: why the chosen port did

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include "about_box.h"
 #include "controller_link.h"
 #include "file_error.h"
 #include "main_frame.h"
 #include "profile.h"
+#include "program_message.h"
 #include "resources.h"
 #include "tecset_doc.h"
 #include "tecset_view.h"
@@ -64,7 +64,7 @@ CCommandLineInfo CTECSETApp::ParseCommandLine(const QStringList& arguments) {
         a.compare(QLatin1String("-p"), Qt::CaseInsensitive) == 0) {
       print = true;
     } else if (a.startsWith(QLatin1Char('-'))) {
-      continue;  // other switches of the framework have no use here
+      continue;  // a switch the program does not know is passed over, never taken for the file
     } else if (info.fileName.isEmpty()) {
       info.fileName = a;
     }
@@ -95,9 +95,7 @@ bool CTECSETApp::createFrame() {
   auto* frame = new CMainFrame(*link_, lockKeys_ ? lockKeys_() : nullptr);
   if (frame->OnCreate() != 0) {
     delete frame;
-    QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), tr("Failed to create empty document."),
-                    QMessageBox::Ok);
-    box.exec();
+    showProgramMessage(nullptr, tr("Failed to create empty document."));
     return false;
   }
   frame_ = frame;
@@ -131,8 +129,8 @@ void CTECSETApp::OnFileOpen() {
   if (!path.isEmpty()) OpenDocumentFile(path);
 }
 
-// The framework's file dialog, listing all files: the file chosen, or
-// nothing when the dialog was cancelled.
+// Qt's own file dialog, which keeps no history of the files chosen, listing
+// all files: the file chosen, or nothing when the dialog was cancelled.
 QString CTECSETApp::askFileName(QFileDialog::AcceptMode mode) {
   const bool save = mode == QFileDialog::AcceptSave;
   QFileDialog dialog(frame_, save ? tr("Save As") : tr("Open"));
@@ -198,9 +196,7 @@ bool CTECSETApp::confirmReplace(const QString& path, bool ask) {
       !foreign ? tr("%1 already exists.\nDo you want to replace it?").arg(name)
                : tr("%1 is not a settings file.\n%2\n\nReplacing it loses what it holds. Do you want to replace it?")
                      .arg(name, reasonSentence(verdict.reason));
-  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Yes | QMessageBox::No, frame_);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return askProgramQuestion(frame_, text);
 }
 
 bool CTECSETApp::saveTo(const QString& path) {
@@ -213,10 +209,7 @@ bool CTECSETApp::saveTo(const QString& path) {
   return true;
 }
 
-void CTECSETApp::showFileError(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, frame_);
-  box.exec();
-}
+void CTECSETApp::showFileError(const QString& text) { showProgramMessage(frame_, text); }
 
 void CTECSETApp::OnAppAbout() {
   CAboutBox about(frame_);

@@ -8,7 +8,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +19,7 @@
 #include "catalogue.h"
 #include "compare_dialog.h"
 #include "port_list_hints.h"
+#include "program_message.h"
 #include "routing_table.h"
 #include "settings_print.h"
 #include "settings_sheet.h"
@@ -70,10 +70,8 @@ CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks
   setFocusPolicy(Qt::NoFocus);
   form_ = buildForm(formTemplate(), listItems(), this);
   setWidget(form_.form);
-  exchange_ = std::make_unique<FormExchange>(*this, form_.controls, [this](const QString& text) {
-    QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, window());
-    box.exec();
-  });
+  exchange_ = std::make_unique<FormExchange>(*this, form_.controls,
+                                             [this](const QString& text) { showProgramMessage(window(), text); });
   portHints_ = new PortListHints(static_cast<QComboBox*>(control(ctl::kComPort)));
   samplingTimer_.setTimerType(Qt::PreciseTimer);
   samplingTimer_.setSingleShot(true);
@@ -201,7 +199,7 @@ void CTECSETView::ShowComparison(const std::vector<SettingDifference>& differenc
 
 void CTECSETView::ExplainOpenResult() { emit portProblem(m_bPortOpen ? QString() : portOpenProblem(m_strComPort)); }
 
-// --- Framework hooks ---
+// --- Called by the frame and the application ---
 
 void CTECSETView::OnInitialUpdate() {
   RefreshForm();
@@ -229,10 +227,6 @@ void CTECSETView::fitParentToForm() {
   if (dx || dy) frame->resize(frame->width() - dx, frame->height() - dy);
 }
 
-void CTECSETView::OnDraw(QPainter*) {
-  // The controls draw themselves.
-}
-
 void CTECSETView::OnFilePrint() { print(true); }
 void CTECSETView::OnFilePrintDirect() { print(false); }
 
@@ -245,8 +239,6 @@ bool CTECSETView::OnPreparePrinting(QPrinter& printer, bool withDialog) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void CTECSETView::OnBeginPrinting(QPainter&, QPrinter&) {}
-
 // The settings sheet of the members as the form was last read.
 void CTECSETView::OnPrint(QPainter& painter, QPrinter& printer) {
   SheetContext context;
@@ -258,8 +250,6 @@ void CTECSETView::OnPrint(QPainter& painter, QPrinter& printer) {
   paintSettingsSheet(painter, QRectF(QPointF(0, 0), printable), MakeSettingsSheet(*this, context));
 }
 
-void CTECSETView::OnEndPrinting(QPainter&, QPrinter&) {}
-
 // One page: the settings sheet of what the form shows.
 void CTECSETView::print(bool withDialog) {
   ReadForm();
@@ -267,9 +257,7 @@ void CTECSETView::print(bool withDialog) {
   if (!OnPreparePrinting(printer, withDialog)) return;
   QPainter painter;
   if (!painter.begin(&printer)) return;
-  OnBeginPrinting(painter, printer);
   OnPrint(painter, printer);
-  OnEndPrinting(painter, printer);
   painter.end();
 }
 

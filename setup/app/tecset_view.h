@@ -45,18 +45,16 @@ class CTECSETView : public QScrollArea, public ViewCore {
   void ShowComparison(const std::vector<SettingDifference>& differences) override;
   void ExplainOpenResult() override;
 
-  // Framework hooks.
+  // Called by the frame and the application: the first update that fits the
+  // frame to the form, the menu's commands, printing.
   void OnInitialUpdate();
-  void OnDraw(QPainter* painter);
   // A command from the frame's menu or accelerators; false when the view
   // has no route for it.
   bool OnCommand(int id);
   void OnFilePrint();
   void OnFilePrintDirect();
   bool OnPreparePrinting(QPrinter& printer, bool withDialog);
-  void OnBeginPrinting(QPainter& painter, QPrinter& printer);
   void OnPrint(QPainter& painter, QPrinter& printer);
-  void OnEndPrinting(QPainter& painter, QPrinter& printer);
 
   // The control of id; nullptr when the form has none.
   QWidget* control(int id) const { return form_.controls.value(id); }
