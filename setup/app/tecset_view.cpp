@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,10 +33,6 @@ constexpr int kProgressStep = 10;
 constexpr int kPortCount = 255;
 // The platform's bounds of a window timer's period.
 constexpr int kTimerMinimumMs = 10;
-// After a pass that outlasted its period the next one waits this long, so
-// that a click, a key or a close request made during the pass is handled
-// first: the event loop takes input that waits before a timer not yet due.
-constexpr int kInputBeforeNextPassMs = 50;
 
 std::function<void(QPrinter&)>& printerSetup() {
   static std::function<void(QPrinter&)> setup;
@@ -110,15 +107,22 @@ void CTECSETView::dispatch(const Route& route) {
 
 // A repeating timer that expires during a long pass is due again the moment
 // the pass ends and would win over the input that waited meanwhile. So the
-// timer is armed anew after each pass: for the rest of the period, or when
-// the pass outlasted it, a little later, after the waiting input.
+// timer is armed anew after each pass, for the rest of the period. A pass
+// that outlasted its period is followed at once by the next, but only after
+// the input made during it (a click, a key, a close request) has been
+// handled: the event loop may take a timer that is due before that input.
 void CTECSETView::samplingExpired(const Route& route) {
   QElapsedTimer pass;
   pass.start();
   route.call(*this, route.source);
   if (!samplingOn_ || samplingTimer_.isActive()) return;  // stopped, or started anew
   const qint64 left = samplingPeriod_ - pass.elapsed();
-  samplingTimer_.start(static_cast<int>(std::max<qint64>(left, kInputBeforeNextPassMs)));
+  samplingTimer_.start(static_cast<int>(std::max<qint64>(left, 0)));
+  if (left > 0) return;
+  // Armed before, so that passes go on inside a dialog that this input opens;
+  // the input may also stop the timer or close the window. Nothing of the
+  // view is touched afterwards.
+  QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
 }
 
 bool CTECSETView::OnCommand(int id) {
