@@ -172,9 +172,10 @@ void CTECSETApp::OnFileSaveAs() { save(true); }
 
 void CTECSETApp::save(bool askForName) {
   CTECSETView* view = frame_->view();
-  // The form is read as the group writes read it: an entry that cannot be
-  // sent stops the save with its message, before any file is chosen.
-  view->ReadForm();
+  // The form is read as the group writes read it: an entry the form rejects
+  // or one that cannot be sent stops the save with its message, before any
+  // file is chosen.
+  if (!view->ReadForm()) return;
   std::optional<Settings> settings = view->TakeSettings();
   if (!settings) return;
   QString path = askForName ? QString() : doc_->GetPathName();

@@ -266,7 +266,7 @@ void CTECSETView::OnEndPrinting(QPainter&, QPrinter&) {}
 
 // One page: the settings sheet of what the form shows.
 void CTECSETView::print(bool withDialog) {
-  ReadForm();
+  if (!ReadForm()) return;  // the rejected entry's message is shown; nothing printed
   QPrinter printer;
   if (!OnPreparePrinting(printer, withDialog)) return;
   QPainter painter;
