@@ -29,9 +29,29 @@ QString notAFileReason(bool isFolder) {
   return isFolder ? QStringLiteral("This is a folder, not a file.") : QStringLiteral("This is not a file.");
 }
 
+QString fileResultReason(const FileResult& result) {
+  switch (result.status) {
+    case FileStatus::Ok: break;
+    case FileStatus::Folder: return notAFileReason(true);
+    case FileStatus::NotAFile: return notAFileReason(false);
+    case FileStatus::TooLarge: return QStringLiteral("The file is too large.");
+    case FileStatus::ReadOnly:
+    case FileStatus::SystemError: return fileErrorReason(result.systemError);
+  }
+  return {};
+}
+
+QString fileFailureTitle(FileAction action) {
+  switch (action) {
+    case FileAction::Open: return QStringLiteral("Failed to open document.");
+    case FileAction::Save: return QStringLiteral("Failed to save document.");
+    case FileAction::Print: return QStringLiteral("Failed to print document.");
+  }
+  return {};
+}
+
 QString fileErrorMessage(FileAction action, const QString& path, const QString& reason) {
-  const QString what = action == FileAction::Open ? QStringLiteral("Failed to open document.")
-                                                  : QStringLiteral("Failed to save document.");
+  const QString what = fileFailureTitle(action);
   const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
   return what + QStringLiteral("\n\n") + name + QLatin1Char('\n') + reason;
 }

@@ -1,5 +1,5 @@
-// The file-error message shown when a document's file cannot be opened or
-// saved: what failed, the file's full name and why, for example
+// The file-error message shown when a document's file cannot be opened,
+// saved or printed into: what failed, the file's full name and why, for example
 //   Failed to open document.
 //
 //   /home/tech/board.cfg
@@ -8,15 +8,21 @@
 
 #include <QString>
 
+#include "text_file.h"
+
 namespace tecset {
 
-enum class FileAction { Open, Save };
+enum class FileAction { Open, Save, Print };
 
 // Why a call on a file failed, from the system's error number.
 QString fileErrorReason(int systemError);
 // The reason for a path that names something other than a file.
 QString notAFileReason(bool isFolder);
+// Why a file could not be read or written, from its result.
+QString fileResultReason(const FileResult& result);
 
+// "Failed to open document." and the like.
+QString fileFailureTitle(FileAction action);
 QString fileErrorMessage(FileAction action, const QString& path, const QString& reason);
 
 }  // namespace tecset

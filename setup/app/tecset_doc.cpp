@@ -13,15 +13,8 @@ namespace {
 std::string localName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString reasonOf(const FileResult& result) {
-  switch (result.status) {
-    case FileStatus::Ok: break;
-    case FileStatus::Folder: return notAFileReason(true);
-    case FileStatus::NotAFile: return notAFileReason(false);
-    case FileStatus::TooLarge: return QStringLiteral("The file is too large to be a settings file.");
-    case FileStatus::ReadOnly:
-    case FileStatus::SystemError: return fileErrorReason(result.systemError);
-  }
-  return {};
+  if (result.status == FileStatus::TooLarge) return QStringLiteral("The file is too large to be a settings file.");
+  return fileResultReason(result);
 }
 
 // "Line 4: no setting has the code "1a"."

@@ -22,6 +22,7 @@
 #include "compare_dialog.h"
 #include "port_list_hints.h"
 #include "routing_table.h"
+#include "run_watch.h"
 #include "settings_print.h"
 #include "settings_sheet.h"
 
@@ -237,8 +238,12 @@ void CTECSETView::OnDraw(QPainter*) {
   // The controls draw themselves.
 }
 
-void CTECSETView::OnFilePrint() { print(true); }
-void CTECSETView::OnFilePrintDirect() { print(false); }
+void CTECSETView::OnFilePrint() {
+  printFailure_ = print(true);
+  if (printFailure_) showProgramMessage(window(), printFailureMessage(*printFailure_));
+}
+
+void CTECSETView::OnFilePrintDirect() { printFailure_ = print(false); }
 
 void CTECSETView::setPrinterSetup(std::function<void(QPrinter&)> setup) { printerSetup() = std::move(setup); }
 
@@ -249,32 +254,31 @@ bool CTECSETView::OnPreparePrinting(QPrinter& printer, bool withDialog) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void CTECSETView::OnBeginPrinting(QPainter&, QPrinter&) {}
+void CTECSETView::OnBeginPrinting(QPainter&, QPagedPaintDevice&) {}
 
 // The settings sheet of the members as the form was last read.
-void CTECSETView::OnPrint(QPainter& painter, QPrinter& printer) {
+void CTECSETView::OnPrint(QPainter& painter, QPagedPaintDevice& device) {
   SheetContext context;
   context.program = QStringLiteral("TECSET - %1").arg(loadString(ids::kAppName)).toStdString();
   context.file = QDir::toNativeSeparators(documentFile_).toStdString();
   context.printed = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
   // The painter's origin is the top left corner of the printable area.
-  const QSize printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+  const QSize printable = device.pageLayout().paintRectPixels(device.logicalDpiX()).size();
   paintSettingsSheet(painter, QRectF(QPointF(0, 0), printable), MakeSettingsSheet(*this, context));
 }
 
-void CTECSETView::OnEndPrinting(QPainter&, QPrinter&) {}
+void CTECSETView::OnEndPrinting(QPainter&, QPagedPaintDevice&) {}
 
 // One page: the settings sheet of what the form shows.
-void CTECSETView::print(bool withDialog) {
-  if (!ReadForm()) return;  // the rejected entry's message is shown; nothing printed
+std::optional<PrintFailure> CTECSETView::print(bool withDialog) {
+  if (!ReadForm()) return std::nullopt;  // the rejected entry's message is shown; nothing printed
   QPrinter printer;
-  if (!OnPreparePrinting(printer, withDialog)) return;
-  QPainter painter;
-  if (!painter.begin(&printer)) return;
-  OnBeginPrinting(painter, printer);
-  OnPrint(painter, printer);
-  OnEndPrinting(painter, printer);
-  painter.end();
+  if (!OnPreparePrinting(printer, withDialog)) return std::nullopt;
+  return printPage(printer, [this](QPainter& painter, QPagedPaintDevice& device) {
+    OnBeginPrinting(painter, device);
+    OnPrint(painter, device);
+    OnEndPrinting(painter, device);
+  });
 }
 
 }  // namespace tecset
