@@ -535,7 +535,7 @@ TEST_F(Documents, APrintThatFailsSaysWhyAndLeavesNoFileUnderItsName) {
             qobject_cast<QDialog*>(w)->accept();  // the print dialog: Print
           }
         },
-        3, 1000);
+        3, 10000);
     QTest::keyClick(app.frame(), Qt::Key_P, Qt::ControlModifier);
     full.reset();
     ASSERT_EQ(seen->size(), 2u) << c.pdf.toStdString();

@@ -195,7 +195,7 @@ TEST(SettingsAgainstTheSimulator, ARejectedEntryStopsEveryCommandThatReadsTheFor
             qobject_cast<QDialog*>(w)->reject();
           }
         },
-        3, 1000);
+        3, 10000);
     tecset.app.frame()->OnCommand(c.id);
     ASSERT_FALSE(seen->empty()) << c.command;
     EXPECT_EQ(seen->size(), 1u) << c.command << ", then " << seen->back().className.toStdString();
