@@ -11,14 +11,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "frame_log.h"
 #include "line_loop.h"
 #include "link_lock.h"
+#include "pseudo_terminal.h"
 #include "options.h"
-#include "pty.h"
 #include "register_file.h"
 #include "responder.h"
 
@@ -50,6 +51,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace kt246sim;
+  using kt246pty::LinkLock;
   std::string error;
   const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
@@ -69,7 +71,9 @@ int main(int argc, char** argv) {
                  options->link.c_str(), kLongestLibraryName);
   }
 
-  RegisterFile registers(Clock::now());
+  BoardSetup board = options->board;
+  board.seed = options->seed.value_or((std::uint64_t{std::random_device{}()} << 32) | std::random_device{}());
+  RegisterFile registers(Clock::now(), board);
   for (const Preset& preset : options->presets) {
     if (!registers.preset(preset.readCode, preset.value)) {
       std::fprintf(stderr, "kt246-sim: --set: the board has no read code \"%s\"\n%s", preset.readCode.c_str(), kUsage);

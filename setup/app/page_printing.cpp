@@ -15,7 +15,7 @@ namespace {
 // write: Qt's PDF printer writes its file itself and drops write errors.
 std::optional<PrintFailure> printToFile(QPrinter& printer, const QString& file, const PagePainter& paint) {
   ReplacementDevice device;
-  FileResult result = device.Start(file);
+  kt246files::FileResult result = device.Start(file);
   if (result.ok()) {
     QPdfWriter writer(&device);
     writer.setPageLayout(printer.pageLayout());
@@ -29,11 +29,11 @@ std::optional<PrintFailure> printToFile(QPrinter& printer, const QString& file, 
       painter.end();
       result = device.Commit();
     } else {
-      result = {FileStatus::SystemError, EIO};  // nothing committed: the new file goes
+      result = {kt246files::FileStatus::SystemError, EIO};  // nothing committed: the new file goes
     }
   }
   if (result.ok()) return std::nullopt;
-  return PrintFailure{file, fileResultReason(result)};
+  return PrintFailure{file, fileReason(result)};
 }
 
 }  // namespace

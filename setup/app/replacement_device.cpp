@@ -7,9 +7,9 @@ namespace tecset {
 
 ReplacementDevice::~ReplacementDevice() { file_.Close(); }
 
-FileResult ReplacementDevice::Start(const QString& path) {
+kt246files::FileResult ReplacementDevice::Start(const QString& path) {
   failure_ = {};
-  const FileResult opened = file_.Open(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+  const kt246files::FileResult opened = file_.Open(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
   if (opened.ok()) open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   return opened;
 }
@@ -20,9 +20,9 @@ qint64 ReplacementDevice::writeData(const char* data, qint64 size) {
   return failure_.ok() ? size : -1;
 }
 
-FileResult ReplacementDevice::Commit() {
+kt246files::FileResult ReplacementDevice::Commit() {
   close();
-  const FileResult result = failure_.ok() ? file_.Commit() : failure_;
+  const kt246files::FileResult result = failure_.ok() ? file_.Commit() : failure_;
   file_.Close();
   return result;
 }

@@ -16,10 +16,10 @@ class ReplacementDevice : public QIODevice {
   ~ReplacementDevice() override;  // uncommitted output is removed
 
   // Starts the new file beside path, opened for writing.
-  FileResult Start(const QString& path);
+  kt246files::FileResult Start(const QString& path);
   // Puts the output in the target's place; refused, and the output removed,
   // when a write failed: the first failure says why.
-  FileResult Commit();
+  kt246files::FileResult Commit();
 
   bool isSequential() const override { return true; }
 
@@ -28,8 +28,8 @@ class ReplacementDevice : public QIODevice {
   qint64 writeData(const char* data, qint64 size) override;
 
  private:
-  ReplacementFile file_;
-  FileResult failure_;  // the first write that failed
+  kt246files::ReplacementFile file_;
+  kt246files::FileResult failure_;  // the first write that failed
 };
 
 }  // namespace tecset
