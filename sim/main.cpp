@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frame_log.h"
+#include "kt246_version.h"
 #include "line_loop.h"
 #include "link_lock.h"
 #include "pseudo_terminal.h"

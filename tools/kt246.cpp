@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "kt246_version.h"
 #include "port_session.h"
 
 namespace kt246tool {

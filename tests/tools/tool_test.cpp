@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "fake_system.h"
+#include "kt246_version.h"
 #include "ordinary_user.h"
 #include "run_program.h"
 #include "ser2net_server.h"
