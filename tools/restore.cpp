@@ -14,10 +14,8 @@ constexpr const char* kUsage =
     "usage: kt246 [-p PORT] restore [--eeprom] FILE\n"
     "  Writes the settings that the settings file FILE names, in the order of the\n"
     "  group writes (TUNING, CALIBRATE, CONFIGURE), then reads each back. --eeprom\n"
-    "  first writes EEPROM WRITE ENABLE (34 = 1), as DOWNLOAD DEFAULTS does.\n"
-    "  Exit status: 0 the board holds every setting of FILE; 1 it does not hold\n"
-    "  some, each named; 2 a usage error, or FILE is not a settings file (nothing\n"
-    "  is sent); 3 the port or a transaction failed, which ends the restore.\n";
+    "  first writes EEPROM WRITE ENABLE (34 = 1), as DOWNLOAD DEFAULTS does. Each\n"
+    "  setting the board does not hold is named; a failed transaction ends it.\n";
 
 std::string called(const tecset::Register& row, const char* code) {
   return tecset::RegisterName(row) + " (" + code + ")";
@@ -77,6 +75,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kRestoreCommand{"restore", kUsage, run};
+const Command kRestoreCommand{"restore", "restore [--eeprom] FILE",
+                              "write a settings file's settings to the board, and read them back", kUsage, run};
 
 }  // namespace kt246tool
