@@ -12,6 +12,7 @@
 #include <QStatusTipEvent>
 
 #include "app_icon.h"
+#include "command_table.h"
 #include "controller_link.h"
 #include "port_list_hints.h"
 #include "port_map_dialog.h"
@@ -217,21 +218,11 @@ void CMainFrame::OnPortMap() {
   if (view_) view_->portHints()->refresh();
 }
 
-void CMainFrame::OnCommand(int id) {
-  if (view_ && view_->OnCommand(id)) return;
-  switch (id) {
-    case ids::kAppExit: close(); return;
-    case ids::kViewTrend: OnViewTrend(); return;
-    case ids::kViewRecordToFile: watch_->RecordToFile(this); return;
-    case ids::kViewStopRecording: watch_->StopRecording(); return;
-    default: break;
-  }
-  if (id == ids::kPortMap) {
-    OnPortMap();
-    return;
-  }
-  emit appCommand(id);
-}
+void CMainFrame::OnCommand(int id) { dispatchCommand(id, {view_, this, app_}); }
+
+void CMainFrame::OnRecordToFile() { watch_->RecordToFile(this); }
+void CMainFrame::OnStopRecording() { watch_->StopRecording(); }
+void CMainFrame::OnAppExit() { close(); }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();

@@ -16,6 +16,7 @@ class QMenu;
 
 namespace tecset {
 
+class CTECSETApp;
 class CTECSETView;
 class ControllerLink;
 class RunWatch;
@@ -32,8 +33,11 @@ class CMainFrame : public QMainWindow {
   int OnCreate();
   // The close request: the port first, then the window goes.
   void OnClose();
-  // A command of the menu or of the accelerator table.
+  // A command of the menu or of the accelerator table, carried out by
+  // whichever the command table names.
   void OnCommand(int id);
+  // The application that takes its commands; none for a frame on its own.
+  void setApplication(CTECSETApp* app) { app_ = app; }
 
   CTECSETView* view() const { return view_; }
   // The frame's size that shows the whole form, the menu and the status bar.
@@ -43,6 +47,10 @@ class CMainFrame : public QMainWindow {
   TrendWindow* trendWindow() const;
   // View, Trend: opens the Trend window or brings it to the front.
   void OnViewTrend();
+  void OnRecordToFile();
+  void OnStopRecording();
+  // Exit: the window closes, the port first.
+  void OnAppExit();
   // The texts of the status bar's four panes, message pane first.
   QStringList paneTexts() const;
   void updateLockPanes();
@@ -53,10 +61,6 @@ class CMainFrame : public QMainWindow {
   // The message pane's text while no menu is open: why the port chosen last
   // did not open, or the idle text when problem is empty.
   void showPortProblem(const QString& problem);
-
- signals:
-  // A command that the application or the document takes.
-  void appCommand(int id);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,6 +81,7 @@ class CMainFrame : public QMainWindow {
   ControllerLink& link_;
   std::unique_ptr<LockKeyProvider> lockKeys_;
   CTECSETView* view_ = nullptr;
+  CTECSETApp* app_ = nullptr;
   RunWatch* watch_ = nullptr;
   QPointer<TrendWindow> trend_;
   QHash<int, QAction*> actions_;  // the menu's items by command

@@ -109,16 +109,7 @@ bool CTECSETApp::createFrame() {
     return false;
   }
   frame_ = frame;
-  connect(frame, &CMainFrame::appCommand, this, [this](int id) {
-    switch (id) {
-      case ids::kFileNew: OnFileNew(); break;
-      case ids::kFileOpen: OnFileOpen(); break;
-      case ids::kFileSave: OnFileSave(); break;
-      case ids::kFileSaveAs: OnFileSaveAs(); break;
-      case ids::kAppAbout: OnAppAbout(); break;
-      default: break;  // taken by the accelerator table, handled by nobody
-    }
-  });
+  frame->setApplication(this);
   connect(doc_, &CTECSETDoc::titleChanged, frame, &CMainFrame::OnUpdateFrameTitle);
   connect(doc_, &CTECSETDoc::titleChanged, frame, [this] { view()->setDocumentFile(doc_->GetPathName()); });
   frame->OnUpdateFrameTitle(doc_->GetTitle());

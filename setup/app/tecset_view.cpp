@@ -91,8 +91,6 @@ void CTECSETView::connectRoutes() {
       case Notify::Timer:
         connect(&samplingTimer_, &QTimer::timeout, this, [this, &route] { samplingExpired(route); });
         break;
-      case Notify::Command:
-        break;  // reached through OnCommand
     }
   }
 }
@@ -121,16 +119,6 @@ void CTECSETView::samplingExpired(const Route& route) {
   // the input may also stop the timer or close the window. Nothing of the
   // view is touched afterwards.
   QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-}
-
-bool CTECSETView::OnCommand(int id) {
-  for (const Route& route : routingTable()) {
-    if (route.notify == Notify::Command && route.source == id) {
-      route.call(*this, id);
-      return true;
-    }
-  }
-  return false;
 }
 
 // --- Form services ---

@@ -50,9 +50,6 @@ class CTECSETView : public QScrollArea, public ViewCore {
   // Called by the frame and the application: the first update that fits the
   // frame to the form, the menu's commands, printing.
   void OnInitialUpdate();
-  // A command from the frame's menu or accelerators; false when the view
-  // has no route for it.
-  bool OnCommand(int id);
   // Print with the dialog; a failure is shown in a message box.
   void OnFilePrint();
   // Print without the dialog (the command line's print switch); a failure is
