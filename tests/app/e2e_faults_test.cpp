@@ -21,29 +21,15 @@ using faultcases::Operation;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 class FaultsInTheWindow : public ::testing::TestWithParam<FaultCase> {
  protected:
-  FaultsInTheWindow() : sim(GetParam().simArgs) {
-    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance({"tecset"});
-    view = app.view();
-  }
-  ~FaultsInTheWindow() override {
-    if (app.frame()) app.frame()->close();
-    unsetenv("KT246_COM1");
-  }
-
   void click(int id) { QTest::mouseClick(view->control(id), Qt::LeftButton); }
 
-  kt246test::Simulator sim;
-  CTECSETApp app;
-  bool started = false;
-  CTECSETView* view = nullptr;
+  kt246test::Simulator sim{GetParam().simArgs};
+  apptest::Tecset tecset{sim.devicePath()};
+  CTECSETApp& app = tecset.app;
+  bool started = tecset.started;
+  CTECSETView* view = tecset.view;
 };
 
 TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {

@@ -21,24 +21,9 @@ using apptest::ctl;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 class AgainstTheSimulator : public ::testing::Test {
  protected:
-  AgainstTheSimulator() {
-    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance({"tecset"});
-    view = app.view();
-    app.frame()->activateWindow();
-    apptest::waitFor([&] { return app.frame()->isActiveWindow(); }, 1000);
-  }
-  ~AgainstTheSimulator() override {
-    if (app.frame()) app.frame()->close();
-    unsetenv("KT246_COM1");
-  }
+  AgainstTheSimulator() { tecset.activate(); }
 
   // Chooses COM1 with the keyboard on the closed port list; the status
   // texts shown meanwhile.
@@ -60,9 +45,10 @@ class AgainstTheSimulator : public ::testing::Test {
   }
 
   kt246test::Simulator sim;
-  CTECSETApp app;
-  bool started = false;
-  CTECSETView* view = nullptr;
+  apptest::Tecset tecset{sim.devicePath()};
+  CTECSETApp& app = tecset.app;
+  bool started = tecset.started;
+  CTECSETView* view = tecset.view;
 };
 
 TEST_F(AgainstTheSimulator, ChooseCom1WithTheKeyboardThenInitialize) {

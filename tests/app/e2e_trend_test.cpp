@@ -17,25 +17,12 @@ using apptest::ctl;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 // A form box's text as the trend's files write it.
 std::string boxText(CTECSETView& view, int id) { return ctl<QLineEdit>(view, id)->text().trimmed().toStdString(); }
 
 class TrendAgainstTheSimulator : public ::testing::Test {
  protected:
-  explicit TrendAgainstTheSimulator(std::vector<std::string> simArgs = {}) : sim(std::move(simArgs)) {
-    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance({"TECSET"});
-    view = app.view();
-  }
-  ~TrendAgainstTheSimulator() override {
-    if (app.frame()) app.frame()->close();
-    unsetenv("KT246_COM1");
-  }
+  explicit TrendAgainstTheSimulator(std::vector<std::string> simArgs = {}) : sim(std::move(simArgs)) {}
 
   // COM1 chosen, then passes every 0.1 s until count have been made.
   void samplePasses(std::size_t count) {
@@ -50,9 +37,10 @@ class TrendAgainstTheSimulator : public ::testing::Test {
   RunWatch& watch() { return *app.frame()->watch(); }
 
   kt246test::Simulator sim;
-  CTECSETApp app;
-  bool started = false;
-  CTECSETView* view = nullptr;
+  apptest::Tecset tecset{sim.devicePath(), {QStringLiteral("TECSET")}};
+  CTECSETApp& app = tecset.app;
+  bool started = tecset.started;
+  CTECSETView* view = tecset.view;
 };
 
 TEST_F(TrendAgainstTheSimulator, EveryPassReachesTheTrendAsTheBoxesShowIt) {
