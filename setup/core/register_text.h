@@ -40,8 +40,8 @@ std::string ValueText(const Register& row, std::int32_t raw);
 // the text is no value of the row or the row is never written.
 std::optional<std::int32_t> ParseValueText(const Register& row, std::string_view text, std::string& error);
 
-// What a row's values are, for a listing: "0.01", "0.02" and "1" (the steps of
-// numbers), "on/off", "list", "0.1 %", "lamps".
+// What a row's values are, for a listing: their unit ("°C/°F", "%",
+// "counts"), or "on/off", "list", "lamps", and "-" for a plain number.
 std::string UnitsText(const Register& row);
 
 // The raw value DOWNLOAD DEFAULTS puts into the row; nothing when it puts none.

@@ -59,6 +59,7 @@ TEST(SettingsCommands, TakenSettingsPutBackGiveTheSameMembers) {
 TEST(SettingsCommands, SendAllWritesTheThreeGroupsInOrderInOneBusyFrame) {
   Rig rig;
   Defaults(rig);
+  rig.link.values["50"] = 2000;  // the board differs in one setting
   rig.form.OnSendAll();
   const Journal journal = rig.Take();
   EXPECT_EQ(Only(journal, "write "),
