@@ -30,6 +30,7 @@ std::optional<Fault> parseFault(std::string_view text) {
   static constexpr Plain kPlain[] = {
       {"silent", Fault::Mode::Silent},   {"xmarker", Fault::Mode::XMarker},
       {"garbage", Fault::Mode::Garbage}, {"vanish", Fault::Mode::Vanish},
+      {"overcurrent", Fault::Mode::OverCurrent}, {"lowvoltage", Fault::Mode::LowVoltage},
   };
   struct Counted {
     std::string_view prefix;

@@ -1,4 +1,4 @@
-// The ways the simulated board can misbehave on the line.
+// The ways the simulated board can misbehave: on the line, and on its mount.
 #pragma once
 
 #include <optional>
@@ -17,13 +17,16 @@ struct Fault {
     Stale,    // `count` extra bytes after each full reply
     Delay,    // `count` milliseconds before each reply
     Vanish,   // the board goes away instead of answering
+    // Faults of the mount: the replies stay sound.
+    OverCurrent,  // the module draws too much whenever it is driven
+    LowVoltage,   // the supply is low
   };
   Mode mode = Mode::None;
   int count = 0;
 };
 
-// "silent", "short:N", "xmarker", "garbage", "stale:N", "delay:MS", "vanish";
-// nothing when the text is none of these.
+// "silent", "short:N", "xmarker", "garbage", "stale:N", "delay:MS", "vanish",
+// "overcurrent", "lowvoltage"; nothing when the text is none of these.
 std::optional<Fault> parseFault(std::string_view text);
 
 // The bytes sent after a full reply under the stale fault: they repeat a

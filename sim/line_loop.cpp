@@ -10,7 +10,8 @@
 namespace kt246sim {
 namespace {
 
-// How soon a client that died stops turning later openers away.
+// How soon a client that died stops turning later openers away, and how much
+// wall time the board runs at most between frames.
 constexpr int kExclusiveCheckMs = 100;
 
 // Below this a wait sleeps without watching for signals.
@@ -33,7 +34,10 @@ LineEnd LineLoop::run() {
   for (;;) {
     line_.releaseAbandonedExclusive();
     const int ready = ::poll(watched, 2, kExclusiveCheckMs);
-    if (ready == 0) continue;
+    if (ready == 0) {
+      responder_.runBoardTo(Clock::now());
+      continue;
+    }
     if (ready < 0) {
       if (errno == EINTR) continue;
       return LineEnd::Failed;

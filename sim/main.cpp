@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ int main(int argc, char** argv) {
                  options->link.c_str(), kLongestLibraryName);
   }
 
-  RegisterFile registers(Clock::now());
+  BoardSetup board = options->board;
+  board.seed = options->seed.value_or((std::uint64_t{std::random_device{}()} << 32) | std::random_device{}());
+  RegisterFile registers(Clock::now(), board);
   for (const Preset& preset : options->presets) {
     if (!registers.preset(preset.readCode, preset.value)) {
       std::fprintf(stderr, "kt246-sim: --set: the board has no read code \"%s\"\n%s", preset.readCode.c_str(), kUsage);

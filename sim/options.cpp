@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace kt246sim {
@@ -12,6 +14,43 @@ std::optional<Number> whole(std::string_view text, int base) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+std::optional<double> number(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+struct PlantChange {
+  std::string name;
+  double value;
+};
+
+// "mass=30,noise=0" into its changes, in order; false when a part is not
+// NAME=NUMBER with a name of the plant's.
+bool plantChanges(std::string_view text, std::vector<PlantChange>& changes) {
+  PlantParameters known;
+  for (;;) {
+    const std::string_view part = text.substr(0, text.find(','));
+    const auto equals = part.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string name(part.substr(0, equals));
+    const auto value = number(part.substr(equals + 1));
+    if (!value || !setPlantParameter(known, name, *value)) return false;
+    changes.push_back({name, *value});
+    if (part.size() == text.size()) return true;
+    text.remove_prefix(part.size() + 1);
+  }
+}
+
+std::string plantNames() {
+  std::string names;
+  for (std::string_view name : plantPresetNames()) names += (names.empty() ? "" : ", ") + std::string(name);
+  return names;
 }
 
 }  // namespace
@@ -30,9 +69,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   Options options;
   std::optional<Fault> fault = Fault{};
   bool faultAfterGiven = false;
+  std::string plantName = "bench";
+  std::vector<PlantChange> changes;
+  static const std::vector<std::string> kTakesValue = {"--log",  "--set",       "--fault", "--fault-after", "--plant",
+                                                       "--plant-set", "--ambient", "--seed",  "--speed", "--wiring"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool takesValue = arg == "--log" || arg == "--set" || arg == "--fault" || arg == "--fault-after";
+    const bool takesValue = std::find(kTakesValue.begin(), kTakesValue.end(), arg) != kTakesValue.end();
     if (takesValue && i + 1 == args.size()) {
       error = arg + " needs a value";
       return std::nullopt;
@@ -68,6 +111,44 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       options.faultAfter = *after;
       faultAfterGiven = true;
+    } else if (arg == "--plant") {
+      plantName = args[++i];
+      if (!plantPreset(plantName)) {
+        error = "unknown plant \"" + plantName + "\" (there are " + plantNames() + ")";
+        return std::nullopt;
+      }
+    } else if (arg == "--plant-set") {
+      if (!plantChanges(args[++i], changes)) {
+        error = "--plant-set wants KEY=NUMBER,... with keys of the plant, not \"" + args[i] + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--ambient") {
+      const auto degrees = number(args[++i]);
+      if (!degrees) {
+        error = "--ambient wants degrees Celsius, not \"" + args[i] + "\"";
+        return std::nullopt;
+      }
+      changes.push_back({"ambient", *degrees});
+    } else if (arg == "--seed") {
+      options.seed = whole<std::uint64_t>(args[++i], 10);
+      if (!options.seed) {
+        error = "--seed wants a whole number from 0 to 18446744073709551615, not \"" + args[i] + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--speed") {
+      const auto speed = number(args[++i]);
+      if (!speed || !(*speed > 0.0 && *speed <= kFastestSpeed)) {
+        error = "--speed wants a number more than 0 and at most 1000, not \"" + args[i] + "\"";
+        return std::nullopt;
+      }
+      options.board.speed = *speed;
+    } else if (arg == "--wiring") {
+      const std::string& wiring = args[++i];
+      if (wiring != "reversed" && wiring != "as-marked") {
+        error = "--wiring is reversed or as-marked, not \"" + wiring + "\"";
+        return std::nullopt;
+      }
+      options.board.wiring = wiring == "reversed" ? Wiring::Reversed : Wiring::AsMarked;
     } else if (arg.starts_with("-") && arg.size() > 1) {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -87,6 +168,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   options.fault = *fault;
+  options.board.plant = *plantPreset(plantName);
+  for (const PlantChange& change : changes) setPlantParameter(options.board.plant, change.name, change.value);
+  if (const std::string problem = plantProblem(options.board.plant); !problem.empty()) {
+    error = "the plant cannot run: " + problem;
+    return std::nullopt;
+  }
   return options;
 }
 

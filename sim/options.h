@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fault.h"
+#include "register_file.h"
 
 namespace kt246sim {
 
@@ -22,9 +23,14 @@ struct Options {
   std::vector<Preset> presets;
   Fault fault;
   int faultAfter = 0;
+  BoardSetup board;                   // its seed is set only by --seed
+  std::optional<std::uint64_t> seed;  // nothing: a fresh seed each run
   bool help = false;  // print the usage and stop
   bool version = false;  // print the version and stop
 };
+
+// The fastest simulated clock, in simulated seconds per second.
+inline constexpr double kFastestSpeed = 1000.0;
 
 inline constexpr const char* kUsage =
     "usage: kt246-sim [options] LINK\n"
@@ -33,10 +39,19 @@ inline constexpr const char* kUsage =
     "  --log FILE        append every received frame to FILE, one per line\n"
     "  --set CODE=VALUE  preset what read code CODE returns (decimal or 0x-hex, signed 32-bit)\n"
     "  --fault MODE      silent | short:N | xmarker | garbage | stale:N | delay:MS | vanish\n"
+    "                    | overcurrent | lowvoltage\n"
     "  --fault-after N   answer the first N frames normally, then apply the fault\n"
+    "  --plant NAME      the mount: bench (the default) | fast | lagged\n"
+    "  --plant-set KEY=VALUE,...  change the mount's parameters: mass, loss, seebeck, resistance,\n"
+    "                    conductance, current, sensor_lag, dead_time, noise, ambient\n"
+    "  --ambient DEGC    the ambient and heat sink temperature (--plant-set ambient=DEGC)\n"
+    "  --seed N          make the sensors' noise repeatable\n"
+    "  --speed N         run the simulated clock N times faster than the wall clock (at most 1000)\n"
+    "  --wiring reversed the module is wired the other way round (as-marked: as its terminals say)\n"
     "  --version         print the version and stop\n"
     "Every frame gets one 12-character reply: a read its register's value, a write the value\n"
-    "written, a frame with a bad checksum the X marker, any other frame the value 0.\n";
+    "written, a frame with a bad checksum the X marker, any other frame the value 0.\n"
+    "The board runs its control loop on the mount; kt246-sim(1) gives the plant and the law.\n";
 
 // Parses the arguments after the program name; nothing, with a message in
 // error, when they are not a valid command line.

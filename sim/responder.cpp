@@ -3,9 +3,21 @@
 #include "frame_text.h"
 
 namespace kt246sim {
+namespace {
+
+PlantFault plantFault(Fault::Mode mode) {
+  if (mode == Fault::Mode::OverCurrent) return PlantFault::OverCurrent;
+  if (mode == Fault::Mode::LowVoltage) return PlantFault::LowVoltage;
+  return PlantFault::None;
+}
+
+}  // namespace
 
 Responder::Responder(RegisterFile& registers, Fault fault, int faultAfter)
-    : registers_(registers), fault_(fault), faultAfter_(faultAfter) {}
+    : registers_(registers), fault_(fault), faultAfter_(faultAfter) {
+  // A fault of the mount without frames let through is there from the start.
+  if (faultAfter_ == 0) registers_.setPlantFault(plantFault(fault_.mode), Clock::time_point::min());
+}
 
 std::string Responder::soundReply(std::string_view frame, Clock::time_point now) {
   const Request request = parseRequest(frame);
@@ -30,7 +42,9 @@ std::string Responder::garbage() {
 }
 
 Answer Responder::answer(std::string_view frame, Clock::time_point now) {
-  const bool faulty = framesAnswered_++ >= faultAfter_;
+  const bool faulty = framesAnswered_ >= faultAfter_;
+  if (framesAnswered_ == faultAfter_ && faultAfter_ > 0) registers_.setPlantFault(plantFault(fault_.mode), now);
+  ++framesAnswered_;
   const Fault::Mode mode = faulty ? fault_.mode : Fault::Mode::None;
   if (mode == Fault::Mode::Vanish) return Answer{"", {}, true};
 
@@ -38,6 +52,8 @@ Answer Responder::answer(std::string_view frame, Clock::time_point now) {
   switch (mode) {
     case Fault::Mode::None:
     case Fault::Mode::Vanish:
+    case Fault::Mode::OverCurrent:
+    case Fault::Mode::LowVoltage:
       break;
     case Fault::Mode::Silent:
       answer.bytes.clear();

@@ -24,8 +24,12 @@ class Responder {
 
   // Every frame counts toward faultAfter, sound or not. Writes take effect
   // under every fault but vanish: the board acts on a frame even when its
-  // reply is lost or mangled on the way back.
+  // reply is lost or mangled on the way back. A fault of the mount begins
+  // with the first frame past faultAfter and leaves the replies sound.
   Answer answer(std::string_view frame, Clock::time_point now);
+  // Keeps the board running between frames, so that no frame waits for a
+  // long stretch of simulated time to be computed.
+  void runBoardTo(Clock::time_point now) { registers_.runTo(now); }
 
  private:
   std::string soundReply(std::string_view frame, Clock::time_point now);

@@ -62,10 +62,6 @@ std::string valueText(const Target& target, std::int32_t raw, bool plain);
 // standard error why it cannot be read or is none (an empty file names none).
 std::optional<tecset::Settings> readSettingsOperand(const std::string& path);
 
-// Whether a new settings file may take the place of what is at path: nothing,
-// an empty file or a settings file. Otherwise says why not on standard error.
-bool settingsFileReplaceable(const std::string& path);
-
 // The lines of rows laid out as columns two blanks apart, each as wide as
 // its widest cell.
 std::vector<std::string> columnLines(const std::vector<std::vector<std::string>>& rows);

@@ -20,7 +20,7 @@ bool keepBoard(const tecset::Settings& board, const std::string& port) {
   const tecset::Backup backup = tecset::KeepBackup(board, port);
   if (!backup.file.ok()) {
     std::fprintf(stderr, "kt246: nothing was written: the board's settings could not be kept in %s: %s\n",
-                 tecset::BackupFolder().c_str(), tecset::FileReason(backup.file).c_str());
+                 tecset::BackupFolder().c_str(), kt246files::FileReason(backup.file).c_str());
     return false;
   }
   for (const tecset::Register* row : backup.unkept) {

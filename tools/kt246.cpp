@@ -1,16 +1,11 @@
-// kt246: reads, writes and watches the controller from the command line
-// through the library. This file reads the options that every command shares
+// kt246: reads, writes and watches the controller from the command line,
+// over the library's link. This file reads the options that every command shares
 // and hands the rest to the command; each command has a file of its own.
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
 
 namespace kt246tool {
@@ -37,7 +32,7 @@ constexpr const char* kUsage =
     "              or a device path; COM1 when not given\n"
     "  --raw       values as the plain integers the board holds; any code may be sent\n"
     "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
-    "  --version   the version of kt246 and the file and version of its library\n"
+    "  --version   the version of kt246\n"
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
     "Exit status: 0 done, 1 the port, a transaction or a change of the map failed,\n"
     "2 a usage error; backup, restore and diff: 0 done, 1 what they found\n"
@@ -52,22 +47,6 @@ const Command* findCommand(std::string_view name) {
     if (name == command->name) return command;
   }
   return nullptr;
-}
-
-// The library loaded, as a file, and its version from the file's name
-// (libkt246.so.1.0.0): the library itself exports nothing else.
-void printVersion() {
-  std::printf("kt246 %s\n", KT246_VERSION);
-  Dl_info library{};
-  if (::dladdr(reinterpret_cast<void*>(&opencom), &library) == 0 || library.dli_fname == nullptr) {
-    std::printf("library: unknown\n");
-    return;
-  }
-  char resolved[PATH_MAX];
-  const std::string file = ::realpath(library.dli_fname, resolved) != nullptr ? resolved : library.dli_fname;
-  const std::size_t suffix = file.rfind(".so.");
-  const std::string version = suffix != std::string::npos ? file.substr(suffix + 4) : "unknown";
-  std::printf("library: %s, version %s\n", file.c_str(), version.c_str());
 }
 
 int run(int argc, char** argv) {
@@ -101,7 +80,7 @@ int run(int argc, char** argv) {
     return kSucceeded;
   }
   if (version) {
-    printVersion();
+    std::printf("kt246 %s\n", KT246_VERSION);
     return kSucceeded;
   }
   if (command == nullptr) return usageError("a command is missing", kUsage);

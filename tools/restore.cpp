@@ -5,8 +5,8 @@
 
 #include "commands.h"
 #include "kept_board.h"
-#include "kt246.h"
 #include "port_session.h"
+#include "register_text.h"
 
 namespace kt246tool {
 namespace {
@@ -46,7 +46,7 @@ int listChanges(const std::vector<tecset::SettingChange>& changes, std::size_t n
   }
   std::vector<std::vector<std::string>> rows = {{"SETTING", "CODE", "BOARD", "FILE"}};
   for (const tecset::SettingChange& c : changes) {
-    rows.push_back({tecset::RegisterName(*c.row), c.row->writeCode, tecset::ValueText(*c.row, c.board),
+    rows.push_back({tecset::RegisterName(*c.row), c.row->writeCode, tecset::ComparedValueText(*c.row, c.board),
                     tecset::ValueText(*c.row, c.written)});
   }
   for (const std::string& line : columnLines(rows)) std::printf("%s\n", line.c_str());
@@ -116,7 +116,7 @@ int run(const Invocation& call) {
     if (*held == s.raw) continue;
     ++differ;
     std::fprintf(stderr, "kt246: the board holds %s in %s, not the %s written\n",
-                 tecset::ValueText(*s.row, *held).c_str(), called(*s.row, s.row->writeCode).c_str(),
+                 tecset::ComparedValueText(*s.row, *held).c_str(), called(*s.row, s.row->writeCode).c_str(),
                  tecset::ValueText(*s.row, s.raw).c_str());
   }
   closecom();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
 
 namespace kt246tool {

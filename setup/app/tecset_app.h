@@ -84,8 +84,10 @@ class CTECSETApp : public QObject {
   // The form's settings as they now stand become the document's unmodified state.
   void markUnmodified();
   void updateCaption();
-  // Whether the file at path may be replaced: a file that is not a settings
-  // file only when the user says so, and with ask any file that exists.
+  // Whether the file at path may be replaced: never what no settings file
+  // can replace (a folder, a device, a read-only file: the file-error message
+  // says why), a file that is not a settings file only when the user says so,
+  // and with ask any file that exists.
   bool confirmReplace(const QString& path, bool ask);
   bool saveTo(const QString& path);
 

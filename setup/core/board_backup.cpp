@@ -12,8 +12,14 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "replacement_file.h"
+#include "text_file.h"
+
 namespace tecset {
 namespace {
+
+using kt246files::FileResult;
+using kt246files::FileStatus;
 
 // "2026-03-01_14-02-11.250_": fixed width, so that names sort by time.
 constexpr std::string_view kStampShape = "dddd-dd-dd_dd-dd-dd.ddd_";
@@ -130,13 +136,13 @@ Backup KeepBackup(const Settings& board, std::string_view port, std::chrono::sys
   // Two backups within a millisecond get a number; it sorts after the first.
   const std::string stem = folder + "/" + Stamp(now) + PortPart(port);
   backup.path = stem + kSettingsExtension;
-  for (int n = 2; PathExists(backup.path); ++n) backup.path = stem + "_" + std::to_string(n) + kSettingsExtension;
+  for (int n = 2; kt246files::PathExists(backup.path); ++n) backup.path = stem + "_" + std::to_string(n) + kSettingsExtension;
 
   char when[32];
   const std::tm local = LocalTime(now);
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
   const std::string note = "The settings the board on " + std::string(port) + " held at " + when + ".";
-  backup.file = WriteFileAtomically(backup.path, SettingsText(kept, note));
+  backup.file = kt246files::WriteFileAtomically(backup.path, SettingsText(kept, note));
   if (backup.file.ok()) RemoveOldest(folder, kBackupsKept);
   return backup;
 }

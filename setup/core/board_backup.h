@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_result.h"
 #include "settings_file.h"
 
 namespace tecset {
@@ -43,7 +44,7 @@ BoardReading ReadBoardSettings(const ReadSetting& read);
 
 // A backup written, or why not.
 struct Backup {
-  FileResult file;
+  kt246files::FileResult file;
   std::string path;  // the backup's file
   // Settings whose value no settings file can hold (a list index outside its
   // list): the backup keeps all the others.

@@ -41,7 +41,7 @@ bool ViewCore::KeepBoardAndAsk(const std::string& what, const Settings& written,
   const Backup backup = KeepBackup(board.settings, m_strComPort);
   if (!backup.file.ok()) {
     TellUser(what + " wrote nothing: the board's present settings could not be kept in " + BackupFolder() + ": " +
-             FileReason(backup.file) + ".");
+             kt246files::FileReason(backup.file) + ".");
     return false;
   }
 
@@ -105,7 +105,7 @@ void ViewCore::OnUndoLastWrite() {
   ReadForm();
   const SettingsFileRead backup = ReadSettingsFile(lastBackup_);
   if (!backup.file.ok() || !backup.settings) {
-    const std::string why = !backup.file.ok() ? FileReason(backup.file)
+    const std::string why = !backup.file.ok() ? kt246files::FileReason(backup.file)
                             : backup.empty   ? "it is empty"
                                              : "line " + std::to_string(backup.refusal.line) + ": " + backup.refusal.reason;
     TellUser("Nothing was written: the backup " + lastBackup_ + " cannot be read: " + why + ".");

@@ -32,7 +32,7 @@ std::optional<Settings> ViewCore::TakeSettings(std::string_view outcome) {
 }
 
 void ViewCore::PutSettings(const Settings& settings) {
-  for (const Setting& setting : settings) StoreRaw(*setting.row, *this, setting.raw);
+  for (const Setting& setting : settings) ShowRaw(*setting.row, setting.raw);
 }
 
 SettingMembers SettingMembersOf(const ViewMembers& view) {
@@ -72,9 +72,12 @@ void ViewCore::OnCompareWithBoard() {
       }
       board.push_back({&row, *raw});
       const Entry entry = ReadEntry(row, *this);
-      const std::string boardValue = ValueText(row, *raw);
+      // A value that does not read back, on either side, is a difference:
+      // the form could neither save it nor send it back as it is.
+      const std::string boardValue = ComparedValueText(row, *raw);
       std::string formValue = FormValueText(row, *this, entry);
-      if (formValue != boardValue) differences.push_back({&row, std::move(formValue), boardValue});
+      const bool unreadable = !ReadsBack(row, *raw) || ShownUnreadable(row);
+      if (formValue != boardValue || unreadable) differences.push_back({&row, std::move(formValue), boardValue});
     }
     ResumeSampling();
     complete = !tally.anyFailed();

@@ -148,6 +148,10 @@ class ViewCore : public ViewMembers {
   std::optional<Settings> TakeSettings(std::string_view outcome = "Nothing was saved.");
   // Puts settings into their members, as a read of the board would.
   void PutSettings(const Settings& settings);
+  // The raw value a setting's box shows, when it is one the box cannot show
+  // so that it reads back (ReadsBack) and the box still shows it as it came;
+  // nothing otherwise.
+  std::optional<std::int32_t> ShownUnreadable(const Register& row) const;
 
  private:
   // How the link answered lately, for the status bar's word on the board.
@@ -187,6 +191,8 @@ class ViewCore : public ViewMembers {
   // One transaction, noted in tally; a read's raw value only when sound.
   std::optional<std::int32_t> ReadRaw(const char* code, TransactionTally& tally);
   void WriteRaw(const char* code, std::int32_t raw, TransactionTally& tally);
+  // A value read or opened into its member, noted when it does not read back.
+  void ShowRaw(const Register& row, std::int32_t raw);
   // A failed transaction of a service command shows in the status box.
   void ReportServiceWrite(const TransactionTally& tally);
   // Sampling off, as SAMPLE switches it off.
@@ -213,6 +219,16 @@ class ViewCore : public ViewMembers {
   // whether its box shows it stale.
   std::array<std::optional<std::chrono::system_clock::time_point>, PassReadings::kCount> lastRead_{};
   std::array<bool, PassReadings::kCount> readingStale_{};
+  // The settings whose box shows a value that does not read back (a
+  // fiftieths register at raw 2^30 shows -21474836.48, which is -2^30): the
+  // raw value and the text it was shown as, so that no write, file or
+  // comparison takes the text for the value.
+  struct Unreadable {
+    const Register* row;
+    std::int32_t raw;
+    std::string text;
+  };
+  std::vector<Unreadable> unreadable_;
 };
 
 }  // namespace tecset

@@ -74,9 +74,10 @@ TEST_F(TrendAgainstTheSimulator, EveryPassReachesTheTrendAsTheBoxesShowIt) {
   });
   samplePasses(5);
   EXPECT_GE(compared, 5);
-  // TEMP heads for SET TEMP from the ambient temperature.
+  // The board as it leaves the factory: OUTPUT OFF and DEG F, so TEMP reads
+  // the ambient 22 degC as 71.60.
   const TrendBuffer& t = watch().trend();
-  EXPECT_GT(t.raw(t.size() - 1, 1), 2200 - 1);
+  EXPECT_NEAR(t.raw(t.size() - 1, 1), 7160, 5);
   EXPECT_EQ(t.raw(t.size() - 1, 0), 2500);
 }
 

@@ -3,6 +3,7 @@
 // window runs offscreen over the program's own link.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app_fixture.h"
@@ -130,6 +132,41 @@ TEST_F(Ports, PortMapAssignsADevice) {
                                QString::fromStdString(system.userMapFile()) + "."});
   EXPECT_NE(system.userMap().find("\nCOM4 = " + byId + "\n"), std::string::npos) << system.userMap();
   EXPECT_EQ(toolTip(4), "COM4: " + QString::fromStdString(byId) + " (present)");
+}
+
+// Assign writes the map through the one file replacement: a map file that is
+// a pipe is refused at once, a read-only one too, each with its reason.
+TEST_F(Ports, PortMapAssignRefusesAMapItMayNotReplace) {
+  const std::string map = system.userMapFile();
+  fs::create_directories(fs::path(map).parent_path());
+  const struct {
+    std::function<void()> make;
+    QString reason;
+  } cases[] = {
+      {[&] { ::mkfifo(map.c_str(), 0666); }, "it is a pipe (FIFO), not a file"},
+      {[&] {
+         system.writeUserMap("COM1 = /dev/ttyS0\n");
+         fs::permissions(map, fs::perms(0444));
+       },
+       "the file is read-only"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(map);
+    c.make();
+    QString note;
+    auto seen = apptest::answerModals([&](QWidget* w) {
+      auto* dialog = qobject_cast<CPortMapDialog*>(w);
+      if (!dialog) return;
+      dialog->portChoice()->setCurrentText("COM4");
+      dialog->deviceChoice()->setCurrentText("/dev/ttyS0");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("assign"), Qt::LeftButton);
+      note = dialog->note()->text();
+      dialog->reject();
+    });
+    window->frame->OnCommand(ids::kPortMap);
+    ASSERT_EQ(seen->size(), 1u) << c.reason.toStdString();
+    EXPECT_EQ(note, "The map is unchanged: cannot write " + QString::fromStdString(map) + ": " + c.reason);
+  }
 }
 
 // After a failed choice the status box says OPEN FAIL as ever, and the

@@ -300,7 +300,7 @@ TEST(BoardBackups, NamedByTimeAndPortTheLastFiftyKept) {
   std::vector<std::string> paths;
   for (int i = 0; i < 51; ++i) {
     const tecset::Backup backup = tecset::KeepBackup(board, "/dev/serial/by-id/usb-X", start + std::chrono::seconds(i));
-    ASSERT_TRUE(backup.file.ok()) << tecset::FileReason(backup.file);
+    ASSERT_TRUE(backup.file.ok()) << kt246files::FileReason(backup.file);
     paths.push_back(backup.path);
   }
   EXPECT_EQ(BackupsKept(), 50u);

@@ -175,7 +175,7 @@ TEST_F(PortMapFiles, AFolderThatCannotBeWrittenLeavesTheMapAsItWas) {
   const std::string outcome = kt246test::runAsOrdinaryUser([&]() -> std::string {
     const MapChange change = changeUserMap(1, "/dev/ttyUSB0");
     if (change.done) return "changed";
-    return change.error.find("Permission denied") != std::string::npos ? "" : change.error;
+    return change.error == "cannot write " + file().string() + ": permission denied" ? "" : change.error;
   });
   EXPECT_EQ(outcome, "");
   EXPECT_EQ(contentOf(file()), "COM1 = /dev/ttyS0\n");

@@ -24,6 +24,31 @@ TEST(Options, FullCommandLine) {
   EXPECT_EQ(options->faultAfter, 3);
 }
 
+TEST(Options, ThePlantAndItsClock) {
+  std::string error;
+  auto options = parseOptions({"tty"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->board.plant.mass, plantPreset("bench")->mass);
+  EXPECT_EQ(options->seed, std::nullopt);
+  EXPECT_EQ(options->board.speed, 1.0);
+  EXPECT_EQ(options->board.wiring, Wiring::AsMarked);
+
+  // --plant-set and --ambient change the preset, whatever their order.
+  options = parseOptions({"--plant-set", "noise=0.02,dead_time=4", "--plant", "lagged", "--ambient", "-5.5", "--seed",
+                          "18446744073709551615", "--speed", "50", "--wiring", "reversed", "tty"},
+                         error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->board.plant.mass, plantPreset("lagged")->mass);
+  EXPECT_EQ(options->board.plant.noise, 0.02);
+  EXPECT_EQ(options->board.plant.deadTime, 4.0);
+  EXPECT_EQ(options->board.plant.ambient, -5.5);
+  EXPECT_EQ(options->seed, UINT64_MAX);
+  EXPECT_EQ(options->board.speed, 50.0);
+  EXPECT_EQ(options->board.wiring, Wiring::Reversed);
+  EXPECT_EQ(parseOptions({"--fault", "overcurrent", "tty"}, error)->fault.mode, Fault::Mode::OverCurrent);
+  EXPECT_EQ(parseOptions({"--fault", "lowvoltage", "tty"}, error)->fault.mode, Fault::Mode::LowVoltage);
+}
+
 TEST(Options, ValuesAreSigned32Bit) {
   struct Case {
     std::string text;
@@ -54,6 +79,21 @@ TEST(Options, RefusesBadCommandLines) {
       {"one", "two"},
       {"--fault-after", "3", "tty"},  // counts frames before a fault that is not given
       {"--fault-after", "0", "tty"},
+      {"--plant", "slow", "tty"},
+      {"--plant-set", "mass", "tty"},
+      {"--plant-set", "weight=3", "tty"},
+      {"--plant-set", "mass=3,", "tty"},
+      {"--plant-set", "mass=0", "tty"},           // out of its range
+      {"--plant-set", "noise=nan", "tty"},
+      {"--plant-set", "seebeck=0.3", "tty"},      // full heating would never settle
+      {"--ambient", "hot", "tty"},
+      {"--ambient", "200", "tty"},
+      {"--seed", "-1", "tty"},
+      {"--seed", "18446744073709551616", "tty"},
+      {"--speed", "0", "tty"},
+      {"--speed", "1001", "tty"},
+      {"--speed", "inf", "tty"},
+      {"--wiring", "crossed", "tty"},
   };
   for (const auto& args : cases) {
     std::string error;

@@ -1,7 +1,8 @@
 // The register file: settings pairs, factory defaults, service commands and
-// the live readings of the thermal model.
+// the live readings of the board on its simulated clock.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "register_file.h"
@@ -11,6 +12,14 @@ namespace kt246sim {
 namespace {
 
 const Clock::time_point kStart{};
+const auto kOnePeriod = std::chrono::milliseconds(50);
+
+// The bench plant without noise.
+const BoardSetup kQuiet{.plant = [] {
+  PlantParameters plant;
+  plant.noise = 0.0;
+  return plant;
+}()};
 
 TEST(RegisterFile, StartsFromTheFactoryDefaults) {
   struct Case {
@@ -18,13 +27,14 @@ TEST(RegisterFile, StartsFromTheFactoryDefaults) {
     std::int32_t raw;
   };
   // A sample across the groups; the table itself is checked for shape below.
+  // The factory unit is DEG F: the ambient 22 degC reads 71.60.
   const Case cases[] = {
       {"50", 2500}, {"51", 500}, {"52", 0},   {"59", 100}, {"5c", 100}, {"5d", 100}, {"55", 10000},
       {"44", 1},    {"43", 1},   {"57", 10000}, {"56", 100}, {"49", 98}, {"5e", 14},   {"4d", 1},
       {"5f", 300},  {"4e", 0},   {"4c", 0},   {"60", 0},   {"03", 2500}, {"05", 0},  {"07", 0},
-      {"06", 2200}, {"01", 2200},
+      {"06", 7160}, {"01", 7160}, {"02", 0},
   };
-  RegisterFile registers(kStart);
+  RegisterFile registers(kStart, kQuiet);
   for (const Case& c : cases) EXPECT_EQ(registers.read(c.readCode, kStart), c.raw) << c.readCode;
 }
 
@@ -76,45 +86,45 @@ TEST(RegisterFile, ServiceCommandsAndUnknownCodes) {
   EXPECT_FALSE(registers.preset("1c", 1));
 }
 
-TEST(RegisterFile, TempFollowsSetTempWithTheLag) {
-  RegisterFile registers(kStart);
-  ASSERT_EQ(registers.write("1c", 3200, kStart), 3200);  // 10.00 degC above ambient
-  // After one time constant 63 % of the step is done, after five nearly all.
-  const auto after = [&](int seconds) { return *registers.read("01", kStart + std::chrono::seconds(seconds)); };
-  EXPECT_NEAR(after(20), 2200 + 632, 2);
-  EXPECT_NEAR(after(100), 3200, 7);
-  EXPECT_EQ(registers.read("03", kStart), 3200);
-  // Time never runs backwards for the model.
-  EXPECT_NEAR(after(20), 3200, 7);
-}
-
-TEST(ThermalModel, OutputHeatsBelowSetAndStaysWithinFullScale) {
-  struct Case {
-    std::int32_t temp;  // hundredths
-    std::int32_t band;  // fiftieths
-    std::int32_t raw;
-  };
-  // Set point 25.00; band 500 fiftieths is 10.00 degC.
-  const Case cases[] = {
-      {2500, 500, 0},      {2000, 500, -256},  // 5 degC low: half of full heating
-      {3000, 500, 256},    {1000, 500, -511},  // far below: full heating
-      {4000, 500, 511},    {2499, 0, -511},    // no band: fully on
-      {2501, 0, 511},      {2500, 0, 0},
-      {2499, -5, -511},
-  };
-  for (const Case& c : cases) {
-    ThermalModel model;
-    model.setTemperature(c.temp);
-    EXPECT_EQ(model.output(2500, c.band), c.raw) << c.temp << " band " << c.band;
-  }
-}
-
-TEST(RegisterFile, OutputUsesThePropBandRegister) {
-  RegisterFile registers(kStart);
+TEST(RegisterFile, SettingsReachTheBoard) {
+  RegisterFile registers(kStart, kQuiet);
+  // The unit and the set point in force change at once; the output with the next control period.
+  ASSERT_EQ(registers.write("32", 1, kStart), 1);  // DEG C
+  EXPECT_EQ(registers.read("01", kStart), 2200);
+  ASSERT_EQ(registers.write("2d", 1, kStart), 1);  // OUTPUT ON
+  EXPECT_EQ(registers.read("02", kStart), 0);
   // 22.00 against 25.00 over a band of 10.00: 30 % heating.
-  EXPECT_EQ(registers.read("02", kStart), -153);
-  ASSERT_EQ(registers.write("1d", 150, kStart), 150);  // 3.00 degC
-  EXPECT_EQ(registers.read("02", kStart), -511);
+  EXPECT_EQ(registers.read("02", kStart + kOnePeriod), -153);
+  ASSERT_EQ(registers.write("1d", 150, kStart + kOnePeriod), 150);  // 3.00 degC
+  EXPECT_EQ(registers.read("02", kStart + 2 * kOnePeriod), -511);
+}
+
+// Readings depend on the simulated time alone: not on how often the board is
+// read, nor on how fast its clock runs; the seed fixes the noise.
+TEST(RegisterFile, ReadingsFollowTheSimulatedClockAndTheSeed) {
+  const auto heating = [](std::uint64_t seed, double speed) {
+    BoardSetup setup;
+    setup.seed = seed;
+    setup.speed = speed;
+    auto registers = std::make_unique<RegisterFile>(kStart, setup);
+    for (auto [code, value] : {std::pair{"32", 1}, {"2d", 1}, {"1d", 100}, {"1e", 400}}) registers->write(code, value, kStart);
+    return registers;
+  };
+  auto often = heating(7, 1.0);
+  auto seldom = heating(7, 1.0);
+  auto fast = heating(7, 50.0);
+  auto otherSeed = heating(8, 1.0);
+  int differences = 0;
+  for (int ms = 0; ms <= 120'000; ms += 10) {
+    const auto at = kStart + std::chrono::milliseconds(ms);
+    const auto temp = often->read("01", at);
+    if (ms % 7'300 != 0) continue;
+    EXPECT_EQ(seldom->read("01", at), temp) << ms << " ms";
+    EXPECT_EQ(seldom->read("02", at), often->read("02", at)) << ms << " ms";
+    EXPECT_EQ(fast->read("01", kStart + std::chrono::microseconds(ms * 20)), temp) << ms << " ms";
+    if (otherSeed->read("01", at) != temp) ++differences;
+  }
+  EXPECT_GT(differences, 5);
 }
 
 TEST(RegisterFile, PresetLiveReadingsAreHeld) {

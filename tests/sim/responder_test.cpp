@@ -115,6 +115,20 @@ TEST(Responder, FaultsStartAfterTheFramesLetThrough) {
   }
 }
 
+TEST(Responder, AFaultOfTheMountBeginsAfterTheFramesLetThrough) {
+  const auto at = [](int ms) { return Clock::time_point{} + std::chrono::milliseconds(ms); };
+  RegisterFile registers(Clock::time_point{});
+  Responder responder(registers, Fault{Fault::Mode::LowVoltage, 0}, 2);
+  EXPECT_EQ(responder.answer(frameText("05"), at(0)).bytes, formatReply(0));
+  EXPECT_EQ(responder.answer(frameText("05"), at(1000)).bytes, formatReply(0));
+  EXPECT_EQ(responder.answer(frameText("05"), at(1000)).bytes, formatReply(0)) << "the fault begins with this frame";
+  EXPECT_EQ(responder.answer(frameText("05"), at(1100)).bytes, formatReply(0x40));
+
+  RegisterFile fromTheStart(Clock::time_point{});
+  Responder faulty(fromTheStart, Fault{Fault::Mode::LowVoltage, 0}, 0);
+  EXPECT_EQ(faulty.answer(frameText("05"), at(100)).bytes, formatReply(0x40));
+}
+
 TEST(Responder, GarbageAndVanish) {
   RegisterFile registers(Clock::time_point{});
   Responder garbled(registers, Fault{Fault::Mode::Garbage, 0}, 0);
