@@ -13,22 +13,15 @@
 #include "board_changes.h"
 #include "recording.h"
 
+using coretest::Defaults;
 using coretest::Journal;
+using coretest::Only;
 using coretest::Rig;
 using tecset::ViewCore;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The journal's entries that begin with prefix, without it.
-Journal Only(const Journal& journal, const std::string& prefix) {
-  Journal picked;
-  for (const std::string& entry : journal) {
-    if (entry.starts_with(prefix)) picked.push_back(entry.substr(prefix.size()));
-  }
-  return picked;
-}
 
 // Each test starts with no backups and leaves none.
 struct NoBackups {
@@ -42,16 +35,6 @@ std::size_t BackupsKept() {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-// The factory settings, on the board and in the form.
-void Defaults(Rig& rig) {
-  tecset::Settings settings;
-  for (const tecset::Register& row : tecset::SettingRows()) {
-    settings.push_back({&row, row.defaultRaw});
-    rig.link.values[row.readCode] = row.defaultRaw;
-  }
-  rig.form.PutSettings(settings);
-  rig.Take();
-}
 
 // Compare with Board, then Send Differences to Board.
 void SendDifferences(ViewCore& view) {

@@ -229,4 +229,24 @@ struct Rig {
   }
 };
 
+// The journal's entries that begin with prefix, without it.
+inline Journal Only(const Journal& journal, const std::string& prefix) {
+  Journal picked;
+  for (const std::string& entry : journal) {
+    if (entry.starts_with(prefix)) picked.push_back(entry.substr(prefix.size()));
+  }
+  return picked;
+}
+
+// The factory settings, on the board and in the form; the journal emptied.
+inline void Defaults(Rig& rig) {
+  tecset::Settings settings;
+  for (const tecset::Register& row : tecset::SettingRows()) {
+    settings.push_back({&row, row.defaultRaw});
+    rig.link.values[row.readCode] = row.defaultRaw;
+  }
+  rig.form.PutSettings(settings);
+  rig.Take();
+}
+
 }  // namespace coretest
