@@ -57,6 +57,8 @@ class Link {
   // How many bytes the last transaction received: 0 when nothing at all came
   // (no port, or a controller that did not answer).
   std::size_t received() const { return received_; }
+  // The bytes the last transaction received, received() of them.
+  const char* reply() const { return receive_; }
   bool isOpen() const { return open_; }
 
  private:

@@ -13,5 +13,6 @@ extern const Command kBackupCommand;
 extern const Command kRestoreCommand;
 extern const Command kDiffCommand;
 extern const Command kPortsCommand;
+extern const Command kShareCommand;
 
 }  // namespace kt246tool

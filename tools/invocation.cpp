@@ -1,8 +1,11 @@
 #include "invocation.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 
 #include "codec.h"
 
@@ -98,6 +101,19 @@ std::optional<tecset::Settings> readSettingsOperand(const std::string& path) {
     std::fprintf(stderr, "kt246: %s: %s\n", path.c_str(), tecset::SettingsFileProblem(read).c_str());
   }
   return read.settings;
+}
+
+std::string isoTime(std::chrono::system_clock::time_point at) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+  const time_t whole = static_cast<time_t>(ms / 1000);
+  tm local{};
+  localtime_r(&whole, &local);
+  char date[32], zone[8];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(zone, sizeof zone, "%z", &local);  // +0100
+  char text[48];
+  std::snprintf(text, sizeof text, "%s.%03d%.3s:%s", date, static_cast<int>(ms % 1000), zone, zone + 3);
+  return text;
 }
 
 std::vector<std::string> columnLines(const std::vector<std::vector<std::string>>& rows) {

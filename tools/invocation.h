@@ -2,6 +2,7 @@
 // the exit statuses, usage errors, and how a register is named on the line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,10 @@ std::string valueText(const Target& target, std::int32_t raw, bool plain);
 // The settings that the settings file at path names; nothing after saying on
 // standard error why it cannot be read or is none (an empty file names none).
 std::optional<tecset::Settings> readSettingsOperand(const std::string& path);
+
+// Local time with milliseconds and the offset from UTC:
+// 2025-03-01T14:05:09.250+01:00.
+std::string isoTime(std::chrono::system_clock::time_point at);
 
 // The lines of rows laid out as columns two blanks apart, each as wide as
 // its widest cell.

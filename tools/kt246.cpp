@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "kt246_version.h"
 #include "port_session.h"
 
 namespace kt246tool {
@@ -28,9 +29,11 @@ constexpr const char* kUsage =
     "                       settings to the board, and read them back; --dry-run lists what\n"
     "                       would change\n"
     "  diff FILE            list where the board and a settings file differ\n"
-    "  ports [set COMn DEVICE | unset COMn]\n"
-    "                       the serial devices present and the COM ports that lead to them;\n"
-    "                       set and unset change the user's port map\n"
+    "  ports [--check | set COMn DEVICE | unset COMn]\n"
+    "                       the serial devices present and the COM ports that lead to them,\n"
+    "                       the boards on the network; set and unset change the user's port map\n"
+    "  share [--log FILE] PORT LINK [LINK...]\n"
+    "                       one board for several programs: a pseudo-terminal link for each\n"
     "options:\n"
     "  -p PORT     COM1 to COM255 (the port map leads each to a device: kt246 ports)\n"
     "              or a device path; COM1 when not given\n"
@@ -40,14 +43,15 @@ constexpr const char* kUsage =
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
     "Before set and restore write, the board's settings are kept in a backup in\n"
     "$XDG_STATE_HOME/kt246/backups (~/.local/state/kt246/backups), the last 50.\n"
-    "Exit status: 0 done, 1 the port, a transaction or a change of the map failed,\n"
-    "2 a usage error or a set point outside the board's range; backup, restore and\n"
-    "diff: 0 done, 1 what they found (kt246 COMMAND --help), 2 a usage error, a bad\n"
-    "file or a set point outside the board's range, 3 the port or a transaction\n"
-    "failed.\n";
+    "Exit status: 0 done, 1 the port, a transaction, a change of the map or a\n"
+    "shared link failed, 2 a usage error or a set point outside the board's range;\n"
+    "backup, restore and diff: 0 done, 1 what they found (kt246 COMMAND --help),\n"
+    "2 a usage error, a bad file or a set point outside the board's range, 3 the\n"
+    "port or a transaction failed.\n";
 
 const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
-                                    &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand};
+                                    &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand,
+                                    &kShareCommand};
 
 const Command* findCommand(std::string_view name) {
   for (const Command* command : kCommands) {

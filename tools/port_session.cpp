@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "link.h"
-#include "platform_port.h"
+#include "mapped_port.h"
 #include "port_diagnosis.h"
 #include "register_text.h"
 #include "replacement_file.h"
@@ -13,7 +13,7 @@
 namespace kt246tool {
 namespace {
 
-kt246::PlatformPort port;
+kt246::MappedPort port;
 kt246::Link link{kt246::kLibraryLinkSettings, port};
 
 // Ctrl-C, kill, a closed terminal, and a reader that went away (watch | head).
@@ -41,9 +41,15 @@ void closePortOnSignals() {
   for (const int signal : kClosingSignals) sigaction(signal, &action, nullptr);
 }
 
-bool openPort(const std::string& name) {
+bool openPort(const std::string& name, kt246::PortDiagnosis* why) {
   if (link.opencom(name.c_str()) == 1) return true;
-  const kt246::PortDiagnosis why = kt246::diagnosePort(name.c_str(), kt246::kLibraryLinkSettings.longestPortName);
+  *why = kt246::diagnosePort(name.c_str(), kt246::kLibraryLinkSettings.longestPortName);
+  return false;
+}
+
+bool openPort(const std::string& name) {
+  kt246::PortDiagnosis why;
+  if (openPort(name, &why)) return true;
   std::fprintf(stderr, "kt246: cannot open %s\n", kt246::portProblem(why).c_str());
   return false;
 }
@@ -52,9 +58,11 @@ int closecom() { return link.closecom(); }
 std::int32_t getcomval(const char* code) { return link.getcomval(code); }
 std::int32_t setint(const char* code, std::int32_t value) { return link.setint(code, value); }
 
-std::string failureReason() {
-  if (link.replySound()) return {};
-  const int ecode = link.ecode();
+std::string failureReason() { return failureReason(link); }
+
+std::string failureReason(const kt246::Link& of) {
+  if (of.replySound()) return {};
+  const int ecode = of.ecode();
   std::string reason;
   auto add = [&reason](const char* part) { reason += (reason.empty() ? "" : "; ") + std::string(part); };
   if (ecode & kt246::kEcodeShort) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "catalogue.h"
+#include "link.h"
+#include "port_diagnosis.h"
 
 namespace kt246tool {
 
@@ -20,6 +22,8 @@ void closePortOnSignals();
 
 // Opens the port; false after saying on standard error why it does not open.
 bool openPort(const std::string& port);
+// Opens the port; false with why it does not open in *why, said nowhere.
+bool openPort(const std::string& port, kt246::PortDiagnosis* why);
 
 // The link's operations on the tool's port.
 int closecom();
@@ -29,6 +33,8 @@ std::int32_t setint(const char* code, std::int32_t value);
 // Why the last transaction failed, in words ("no reply from the controller
 // (ecode 3)", "a garbled reply from the controller"); empty when it was sound.
 std::string failureReason();
+// The same of another instance of the link (kt246 share's).
+std::string failureReason(const kt246::Link& link);
 
 // True when the last transaction was sound; otherwise says on standard error
 // what failed ("reading temp (01)") and why.

@@ -26,8 +26,10 @@
 #include "app_fixture.h"
 #include "fake_system.h"
 #include "port_holder.h"
+#include "port_list_hints.h"
 #include "port_map_dialog.h"
 #include "resources.h"
+#include "ser2net_server.h"
 #include "sim_fixture.h"
 
 using namespace tecset;
@@ -195,6 +197,27 @@ TEST_F(Ports, FailedChoiceSaysWhy) {
   choose(6);
   EXPECT_EQ(status(), "");
   EXPECT_EQ(messagePane(), "Ready");
+  window.reset();  // closes the port
+}
+
+// A board on the network: the list names it, a refused connection says so in
+// the status bar, and through ser2net the board answers as on a local port.
+TEST_F(Ports, BoardOnTheNetwork) {
+  kt246test::Simulator sim;
+  kt246test::Ser2net server(sim.devicePath(), kt246test::Ser2net::Mode::Rfc2217);
+  const std::string refused = "tcp://127.0.0.1:" + std::to_string(kt246test::closedPort());
+  system.writeUserMap("COM7 = " + server.address() + "\nCOM8 = " + refused + "\n");
+  window->view->portHints()->refresh();
+  EXPECT_EQ(toolTip(7), QString::fromStdString("COM7: " + server.address() + " (on the network)"));
+
+  choose(8);
+  EXPECT_EQ(status(), "OPEN FAIL");
+  EXPECT_EQ(messagePane(), QString::fromStdString("COM8 (" + refused + "): connection refused: nothing listens there"));
+
+  choose(7);
+  EXPECT_EQ(status(), "");
+  QTest::mouseClick(window->view->control(kCommCheck), Qt::LeftButton);
+  EXPECT_EQ(status(), "COMM OK      ");
   window.reset();  // closes the port
 }
 

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -260,12 +261,19 @@ TEST_F(Trend, AFailedReadIsAGapAndTheCursorReadsOutThePassUnderThePointer) {
     const auto [from, to] = plot()->timeWindow();
     return area.left() + static_cast<int>((t.timeMs(i) - from) * area.width() / (to - from));
   };
-  QTest::mouseMove(plot(), QPoint(xOf(1), area.center().y()));
+  // The pointer's move straight to the plot: the offscreen platform's own
+  // pointer may be taken to leave the window again on a loaded machine.
+  const auto pointAt = [&](int x) {
+    const QPointF at(x, area.center().y());
+    QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(plot(), &move);
+  };
+  pointAt(xOf(1));
   const QString failedReadout = in<QLabel>("readout")->text();
   EXPECT_TRUE(failedReadout.contains("TEMP \u2014")) << failedReadout.toStdString();
   EXPECT_TRUE(failedReadout.contains("SET TEMP 25.00")) << failedReadout.toStdString();
   EXPECT_TRUE(failedReadout.contains("OUTPUT 50.1\u00a0%")) << failedReadout.toStdString();
-  QTest::mouseMove(plot(), QPoint(xOf(2), area.center().y()));
+  pointAt(xOf(2));
   const QString soundReadout = in<QLabel>("readout")->text();
   EXPECT_TRUE(soundReadout.contains("TEMP 24.31")) << soundReadout.toStdString();
   EXPECT_TRUE(soundReadout.startsWith(ClockTime(t.timeMs(2), watch().startWallMs()))) << soundReadout.toStdString();

@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "fake_system.h"
+#include "kt246_version.h"
 #include "ordinary_user.h"
 #include "run_program.h"
+#include "ser2net_server.h"
 #include "sim_fixture.h"
 #include "tool_run.h"
 
@@ -383,6 +385,46 @@ TEST(Kt246Tool, PortsListsTheDevicesPresentAndTheMap) {
             "map lines skipped:\n"
             "  " + map + " line 3: \"COM9 /dev/ttyACM0\": no \"=\" between the port and the device\n");
   EXPECT_EQ(run.err, "");
+}
+
+// Boards on the network: listed with their map line and, with --check,
+// whether each answers; a read through one; and why one does not open.
+TEST(Kt246Tool, NetworkPortsListedCheckedAndUsed) {
+  const kt246test::FakeSystem system;
+  Simulator sim;
+  Simulator silent({"--fault", "silent"});
+  kt246test::Ser2net board(sim.devicePath(), kt246test::Ser2net::Mode::Rfc2217);
+  kt246test::Ser2net mute(silent.devicePath(), kt246test::Ser2net::Mode::Raw);
+  const std::string refused = "tcp://127.0.0.1:" + std::to_string(kt246test::closedPort());
+  system.writeUserMap("COM7 = " + board.address() + "\nCOM8 = " + mute.address() + "\nCOM9 = " + refused + "\n");
+  const std::string map = system.userMapFile();
+
+  const std::string listed = "  COM7   " + board.address() + "  (" + map + " line 1)";
+  const std::string listedMute = "  COM8   " + mute.address() + "  (" + map + " line 2)";
+  const std::string listedRefused = "  COM9   " + refused + "  (" + map + " line 3)";
+  ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"ports"}, system.environment());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\nnetwork ports:\n" + listed + "\n" + listedMute + "\n" + listedRefused + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("device missing"), std::string::npos) << "a network port is not a missing device";
+  EXPECT_TRUE(sim.frames().empty()) << "listing opens nothing";
+
+  run = kt246test::runProgram(KT246_TOOL_PATH, {"ports", "--check"}, system.environment());
+  EXPECT_EQ(run.exitCode, 1) << "two of them do not answer";
+  EXPECT_NE(run.out.find(listed + ": the board answers\n" + listedMute +
+                         ": the server answers, the board does not: no reply from the controller (ecode 3)\n" +
+                         listedRefused + ": connection refused: nothing listens there\n"),
+            std::string::npos)
+      << run.out;
+
+  std::vector<std::string> environment = system.environment();
+  run = kt246test::runProgram(KT246_TOOL_PATH, {"-p", "COM7", "get", "fixed-set-temp"}, environment);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "25.00\n");
+  run = kt246test::runProgram(KT246_TOOL_PATH, {"-p", "COM9", "get", "temp"}, environment);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kt246: cannot open COM9 (" + refused + "): connection refused: nothing listens there\n");
 }
 
 // A pseudo-terminal counts where the map names it: the simulated board.
