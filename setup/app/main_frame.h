@@ -13,6 +13,7 @@
 #include "lock_keys.h"
 
 class QLabel;
+class QMenu;
 
 namespace tecset {
 
@@ -84,10 +85,12 @@ class CMainFrame : public QMainWindow {
   // The Settings menu's items that depend on what has been done.
   void updateCommandStates();
   bool createStatusBar();
-  void setMenuOpen(bool open);
+  // A menu of the menu bar was shown or hidden: whether any is open now.
+  void menuShownOrHidden(const QMenu* menu, bool shown);
   QSize availableSize() const;
   // The message pane's text while no menu is open: why the chosen port did
-  // not open, else the file being recorded to, else the idle text.
+  // not open, else what failed on the line, else the settings VERIFY DEFAULTS
+  // found differing, else the file being recorded to, else the idle text.
   QString idleText() const;
   void recordingChanged(bool recording);
 
@@ -99,7 +102,8 @@ class CMainFrame : public QMainWindow {
   QHash<int, QAction*> actions_;  // the menu's items by command
   QLabel* messagePane_ = nullptr;
   QLabel* lockPanes_[3] = {};
-  int menusOpen_ = 0;
+  QList<QMenu*> menus_;  // the menu bar's menus
+  bool menuOpen_ = false;
   QString portProblem_;  // why the last port choice did not open; empty when it opened
   QString boardMessage_;  // what failed on the line; empty while it answers
   QString defaultsDifferences_;

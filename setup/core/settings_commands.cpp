@@ -44,7 +44,8 @@ SettingMembers SettingMembersOf(const ViewMembers& view) {
 }
 
 void ViewCore::OnSendAll() {
-  ReadForm();
+  // An entry the form rejected (its message shown) sends nothing.
+  if (!ReadForm()) return;
   // Every entry is checked before the first frame: all three groups go, or none.
   const std::optional<Settings> settings = TakeSettings("Nothing was sent.");
   if (!settings) return;
@@ -57,7 +58,9 @@ void ViewCore::OnSendAll() {
 }
 
 void ViewCore::OnCompareWithBoard() {
-  ReadForm();
+  // An entry the form rejected (its message shown) is compared with nothing:
+  // its member may still hold an older value.
+  if (!ReadForm()) return;
   std::vector<SettingDifference> differences;
   Settings board;
   bool complete = false;
