@@ -17,13 +17,17 @@ constexpr const char* kUsage =
     "       kt246 -h | --help | --version\n"
     "commands:\n"
     "  get REGISTER         read a register by its read code or its name\n"
-    "  set REGISTER VALUE   write a register by its write code or its name, and read it back\n"
+    "  set [--force] REGISTER VALUE\n"
+    "                       keep the board's settings in a backup, write a register by its\n"
+    "                       write code or its name, and read it back\n"
     "  watch [-n COUNT] [-i SECONDS] [--timestamps] [--csv]\n"
     "                       read TEMP, SET TEMP and OUTPUT once per interval\n"
     "  list                 the registers: names, codes, units and defaults\n"
     "  backup FILE          read the board's settings into a settings file\n"
-    "  restore [--eeprom] FILE\n"
-    "                       write a settings file's settings to the board, and read them back\n"
+    "  restore [--eeprom] [--dry-run] [--force] FILE\n"
+    "                       keep the board's settings in a backup, write a settings file's\n"
+    "                       settings to the board, and read them back; --dry-run lists what\n"
+    "                       would change\n"
     "  diff FILE            list where the board and a settings file differ\n"
     "  ports [--check | set COMn DEVICE | unset COMn]\n"
     "                       the serial devices present and the COM ports that lead to them,\n"
@@ -37,10 +41,13 @@ constexpr const char* kUsage =
     "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
     "  --version   the version of kt246\n"
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
+    "Before set and restore write, the board's settings are kept in a backup in\n"
+    "$XDG_STATE_HOME/kt246/backups (~/.local/state/kt246/backups), the last 50.\n"
     "Exit status: 0 done, 1 the port, a transaction, a change of the map or a\n"
-    "shared link failed, 2 a usage error; backup, restore and diff: 0 done, 1 what\n"
-    "they found (kt246 COMMAND --help), 2 a usage error or a bad file, 3 the port\n"
-    "or a transaction failed.\n";
+    "shared link failed, 2 a usage error or a set point outside the board's range;\n"
+    "backup, restore and diff: 0 done, 1 what they found (kt246 COMMAND --help),\n"
+    "2 a usage error, a bad file or a set point outside the board's range, 3 the\n"
+    "port or a transaction failed.\n";
 
 const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
                                     &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand,

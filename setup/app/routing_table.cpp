@@ -31,6 +31,7 @@ const std::array kRoutes = {
     Route{ids::kFilePrintDirect, Notify::Command, "OnFilePrintDirect", ON(OnFilePrintDirect)},
     Route{ids::kSettingsSendAll, Notify::Command, "OnSendAll", ON(OnSendAll)},
     Route{ids::kSettingsCompare, Notify::Command, "OnCompareWithBoard", ON(OnCompareWithBoard)},
+    Route{ids::kSettingsUndoWrite, Notify::Command, "OnUndoLastWrite", ON(OnUndoLastWrite)},
 };
 
 #undef ON

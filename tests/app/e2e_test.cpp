@@ -15,6 +15,7 @@
 #include "app_fixture.h"
 #include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_doc.h"
 
 using namespace tecset;
 using apptest::ctl;
@@ -36,6 +37,8 @@ class AgainstTheSimulator : public ::testing::Test {
     apptest::waitFor([&] { return app.frame()->isActiveWindow(); }, 1000);
   }
   ~AgainstTheSimulator() override {
+    // The test's changes of the form are not for saving: the window closes without asking.
+    if (app.document()) app.document()->SetModifiedFlag(false);
     if (app.frame()) app.frame()->close();
     unsetenv("KT246_COM1");
   }

@@ -11,6 +11,7 @@
 #include "run_watch.h"
 #include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_doc.h"
 
 using namespace tecset;
 using apptest::ctl;
@@ -33,6 +34,8 @@ class TrendAgainstTheSimulator : public ::testing::Test {
     view = app.view();
   }
   ~TrendAgainstTheSimulator() override {
+    // The test's changes of the form are not for saving: the window closes without asking.
+    if (app.document()) app.document()->SetModifiedFlag(false);
     if (app.frame()) app.frame()->close();
     unsetenv("KT246_COM1");
   }
