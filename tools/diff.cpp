@@ -12,7 +12,8 @@ constexpr const char* kUsage =
     "usage: kt246 [-p PORT] diff FILE\n"
     "  Reads the settings that the settings file FILE names from the board and\n"
     "  lists each whose value differs: its name, its write code, the board's value\n"
-    "  and the file's, as the setup form shows them. Nothing is listed when all agree.\n";
+    "  and the file's, as the setup form shows them. When all agree it says so:\n"
+    "  \"No differences: the board holds the file's 29 settings.\"\n";
 
 int run(const Invocation& call) {
   if (call.operands.size() != 1 || call.raw) return usageError("diff wants one FILE and no --raw", kUsage);
@@ -34,7 +35,11 @@ int run(const Invocation& call) {
     if (boardText != fileText) rows.push_back({tecset::RegisterName(*s.row), s.row->writeCode, boardText, fileText});
   }
   closecom();
-  if (rows.size() == 1) return kSucceeded;
+  if (rows.size() == 1) {
+    std::printf("No differences: the board holds the file's %zu setting%s.\n", settings->size(),
+                settings->size() == 1 ? "" : "s");
+    return kSucceeded;
+  }
   for (const std::string& line : columnLines(rows)) std::printf("%s\n", line.c_str());
   return kFound;
 }

@@ -25,6 +25,8 @@ constexpr const char* kUsageOptions =
     "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
     "  --version   the version of kt246\n"
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
+    "Before set and restore write, the board's settings are kept in a backup in\n"
+    "$XDG_STATE_HOME/kt246/backups (~/.local/state/kt246/backups), the last 50.\n"
     "Exit status: 0 done, 1 a difference or a condition not met, 2 a usage error or\n"
     "a bad file, 3 the port or a transaction failed.\n";
 

@@ -12,9 +12,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: kt246 [--raw] list\n"
     "  Prints every register: its name, read code, write code (- for a live reading),\n"
-    "  units (the step of a number, on/off, or a list whose items follow on the next\n"
-    "  line) and the default that DOWNLOAD DEFAULTS writes (- for none). With --raw\n"
-    "  the defaults are the plain integers.\n";
+    "  units (\u00b0C/\u00b0F for temperatures, in the unit the board is set to; % for\n"
+    "  OUTPUT; counts of the over-current detector; on/off; a list whose items follow\n"
+    "  on the next line; - for a plain number) and the default that DOWNLOAD DEFAULTS\n"
+    "  writes (- for none). With --raw the defaults are the plain integers.\n";
 
 using Row = std::vector<std::string>;
 

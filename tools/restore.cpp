@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "kept_board.h"
 #include "port_session.h"
 #include "register_text.h"
 
@@ -11,11 +12,15 @@ namespace kt246tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kt246 [-p PORT] restore [--eeprom] FILE\n"
-    "  Writes the settings that the settings file FILE names, in the order of the\n"
-    "  group writes (TUNING, CALIBRATE, CONFIGURE), then reads each back. --eeprom\n"
-    "  first writes EEPROM WRITE ENABLE (34 = 1), as DOWNLOAD DEFAULTS does. Each\n"
-    "  setting the board does not hold is named; a failed transaction ends it.\n";
+    "usage: kt246 [-p PORT] restore [--eeprom] [--dry-run] [--force] FILE\n"
+    "  Reads the board's 29 settings and keeps them in a backup, whose name is\n"
+    "  printed on standard error ($XDG_STATE_HOME/kt246/backups, the last 50 kept);\n"
+    "  then writes the settings that the settings file FILE names, in the order of\n"
+    "  the group writes (TUNING, CALIBRATE, CONFIGURE), and reads each back. A board\n"
+    "  that already holds them is not written. --eeprom first writes EEPROM WRITE\n"
+    "  ENABLE (34 = 1), as DOWNLOAD DEFAULTS does. --dry-run lists the settings the\n"
+    "  restore would change (board and file values) and writes nothing. A FIXED SET\n"
+    "  TEMP outside the board's SET TEMP LOW and HIGH RANGE is refused unless --force.\n";
 
 std::string called(const tecset::Register& row, const char* code) {
   return tecset::RegisterName(row) + " (" + code + ")";
@@ -28,12 +33,32 @@ int stopped(std::size_t written, std::size_t total) {
   return kLinkFailed;
 }
 
+// What a dry run finds: the settings the restore would change, or that none would.
+int listChanges(const std::vector<tecset::SettingChange>& changes, std::size_t named) {
+  if (changes.empty()) {
+    std::printf("No changes: the board holds the file's %zu setting%s.\n", named, named == 1 ? "" : "s");
+    return kSucceeded;
+  }
+  std::vector<std::vector<std::string>> rows = {{"SETTING", "CODE", "BOARD", "FILE"}};
+  for (const tecset::SettingChange& c : changes) {
+    rows.push_back({tecset::RegisterName(*c.row), c.row->writeCode, tecset::ComparedValueText(*c.row, c.board),
+                    tecset::ValueText(*c.row, c.written)});
+  }
+  for (const std::string& line : columnLines(rows)) std::printf("%s\n", line.c_str());
+  std::printf("%zu of the file's %zu settings would change; nothing was written.\n", changes.size(), named);
+  return kSucceeded;
+}
+
 int run(const Invocation& call) {
-  bool eeprom = false;
+  bool eeprom = false, dryRun = false, force = false;
   std::vector<std::string> files;
   for (const std::string& operand : call.operands) {
     if (operand == "--eeprom") {
       eeprom = true;
+    } else if (operand == "--dry-run") {
+      dryRun = true;
+    } else if (operand == "--force") {
+      force = true;
     } else {
       files.push_back(operand);
     }
@@ -43,6 +68,31 @@ int run(const Invocation& call) {
   if (!settings) return kUsageError;
 
   if (!openPort(call.port)) return kLinkFailed;
+  const auto board = readBoard();
+  if (!board) {
+    closecom();
+    return kLinkFailed;
+  }
+  const std::vector<tecset::SettingChange> changes = tecset::ChangesOf(*board, *settings);
+  const auto outside = tecset::SetPointOutsideRange(*board, *settings);
+  if (dryRun || changes.empty() || (outside && !force)) closecom();
+  if (dryRun) {
+    if (outside) refuseSetPoint(*outside, "fixed-set-temp in " + files[0]);
+    return listChanges(changes, settings->size());
+  }
+  if (changes.empty()) {
+    std::printf("The board already holds the %zu settings of %s; nothing was written.\n", settings->size(),
+                files[0].c_str());
+    return kSucceeded;
+  }
+  if (outside && !force) {
+    refuseSetPoint(*outside, "fixed-set-temp in " + files[0]);
+    return kUsageError;
+  }
+  if (!keepBoard(*board, call.port)) {
+    closecom();
+    return kUsageError;
+  }
   if (eeprom) {
     const tecset::Register& row = tecset::EepromWriteRow();
     setint(row.writeCode, 1);
@@ -75,7 +125,10 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kRestoreCommand{"restore", "restore [--eeprom] FILE",
-                              "write a settings file's settings to the board, and read them back", kUsage, run};
+const Command kRestoreCommand{"restore", "restore [--eeprom] [--dry-run] [--force] FILE",
+                              "keep the board's settings in a backup, write a settings file's\n"
+                              "settings to the board, and read them back; --dry-run lists what\n"
+                              "would change",
+                              kUsage, run};
 
 }  // namespace kt246tool

@@ -25,6 +25,7 @@ const std::array kCommands = {
     CommandRoute{ids::kFilePrintDirect, VIEW(OnFilePrintDirect)},
     CommandRoute{ids::kSettingsSendAll, VIEW(OnSendAll)},
     CommandRoute{ids::kSettingsCompare, VIEW(OnCompareWithBoard)},
+    CommandRoute{ids::kSettingsUndoWrite, VIEW(OnUndoLastWrite)},
     CommandRoute{ids::kViewTrend, FRAME(OnViewTrend)},
     CommandRoute{ids::kViewRecordToFile, FRAME(OnRecordToFile)},
     CommandRoute{ids::kViewStopRecording, FRAME(OnStopRecording)},

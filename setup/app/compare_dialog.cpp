@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -33,8 +34,21 @@ CCompareDialog::CCompareDialog(const std::vector<SettingDifference>& differences
     table_->setMinimumWidth(560);
     layout->addWidget(table_);
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  auto* buttons = new QDialogButtonBox(differences.empty() ? QDialogButtonBox::Ok : QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  if (!differences.empty()) {
+    send_ = buttons->addButton(tr("Send Differences to Board"), QDialogButtonBox::ActionRole);
+    read_ = buttons->addButton(tr("Read Board Values into Form"), QDialogButtonBox::ActionRole);
+    for (auto [button, answer] : {std::pair{send_, ComparisonAnswer::SendDifferences},
+                                  std::pair{read_, ComparisonAnswer::ReadBoardValues}}) {
+      button->setAutoDefault(false);
+      connect(button, &QPushButton::clicked, this, [this, answer] {
+        answer_ = answer;
+        accept();
+      });
+    }
+  }
   layout->addWidget(buttons);
 }
 

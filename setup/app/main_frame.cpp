@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,6 +64,8 @@ int CMainFrame::OnCreate() {
   buildMenu();
   createStatusBar();
   connect(view_, &CTECSETView::portProblem, this, &CMainFrame::showPortProblem);
+  connect(view_, &CTECSETView::boardMessage, this, &CMainFrame::showBoardMessage);
+  connect(view_, &CTECSETView::defaultsDifferences, this, &CMainFrame::showDefaultsDifferences);
   // While the port list is open, its item's device shows in the status bar.
   connect(view_->portHints(), &PortListHints::message, this, [this](const QString& text) {
     if (text.isEmpty()) {
@@ -108,9 +111,19 @@ void CMainFrame::buildMenu() {
       // line is drawn as a line of its own, not into the border.
       menu->setContentsMargins(0, kMenuMargin, 0, kMenuMargin);
       menus_ << menu;  // their showing and hiding reach eventFilter
+      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
     }
     if (!item.text) {
       menu->addSeparator();
+      continue;
+    }
+    if (item.command == ids::kFileMruFile1) {
+      // The recent files, as they stand when the submenu opens.
+      recentMenu_ = menu->addMenu(QString::fromLatin1(item.text));
+      recentMenu_->setObjectName(QStringLiteral("recentFilesMenu"));
+      recentMenu_->menuAction()->setStatusTip(promptOf(item.command));
+      connect(recentMenu_, &QMenu::aboutToShow, this, &CMainFrame::fillRecentFilesMenu);
+      fillRecentFilesMenu();
       continue;
     }
     QAction* action = menu->addAction(QString::fromLatin1(item.text));
@@ -119,6 +132,27 @@ void CMainFrame::buildMenu() {
     const int id = item.command;
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
   }
+}
+
+void CMainFrame::fillRecentFilesMenu() {
+  recentMenu_->clear();
+  const QStringList files = recentFiles_ ? recentFiles_() : QStringList();
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const QString path = files[i];
+    QAction* entry = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+    entry->setStatusTip(promptOf(ids::kFileMruFile1));
+    connect(entry, &QAction::triggered, this, [this, path] { emit openRecentFile(path); });
+  }
+  if (files.isEmpty()) recentMenu_->addAction(tr("No recent files"))->setEnabled(false);
+  recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction(tr("&Clear"));
+  clear->setObjectName(QStringLiteral("clearRecentFiles"));
+  clear->setEnabled(!files.isEmpty());
+  connect(clear, &QAction::triggered, this, &CMainFrame::clearRecentFiles);
+}
+
+void CMainFrame::updateCommandStates() {
+  if (QAction* undo = actions_.value(ids::kSettingsUndoWrite)) undo->setEnabled(view_ && view_->CanUndoLastWrite());
 }
 
 void CMainFrame::createStatusBar() {
@@ -169,6 +203,8 @@ void CMainFrame::menuShownOrHidden(const QMenu* menu, bool shown) {
 
 QString CMainFrame::idleText() const {
   if (!portProblem_.isEmpty()) return portProblem_;
+  if (!boardMessage_.isEmpty()) return boardMessage_;
+  if (!defaultsDifferences_.isEmpty()) return defaultsDifferences_;
   if (watch_ && watch_->recording()) return loadString(ids::kRecordingPane).arg(watch_->recordingPath());
   return loadString(ids::kIdleMessage);
 }
@@ -200,8 +236,8 @@ bool CMainFrame::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-void CMainFrame::OnUpdateFrameTitle(const QString& documentTitle) {
-  setWindowTitle(documentTitle + QStringLiteral(" - ") + frameTitle());
+void CMainFrame::OnUpdateFrameTitle(const QString& documentTitle, bool modified) {
+  setWindowTitle(documentTitle + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") + frameTitle());
 }
 
 void CMainFrame::showPortProblem(const QString& problem) {
@@ -210,6 +246,18 @@ void CMainFrame::showPortProblem(const QString& problem) {
   if (menuOpen_) return;
   messagePane_->setText(idleText());
   messagePane_->repaint();  // at once: the timing test follows the choice
+}
+
+void CMainFrame::showBoardMessage(const QString& text) {
+  boardMessage_ = text;
+  if (menuOpen_) return;
+  messagePane_->setText(idleText());
+  messagePane_->repaint();  // at once: the operation that failed may go on
+}
+
+void CMainFrame::showDefaultsDifferences(const QString& list) {
+  defaultsDifferences_ = list;
+  if (!menuOpen_) messagePane_->setText(idleText());
 }
 
 void CMainFrame::OnPortMap() {
@@ -251,6 +299,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Changes not saved are asked about first; Cancel keeps everything as it is.
+  if (mayClose_ && !mayClose_()) {
+    event->ignore();
+    return;
+  }
   OnClose();
   event->accept();
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "lock_keys.h"
@@ -54,13 +55,30 @@ class CMainFrame : public QMainWindow {
   // The texts of the status bar's four panes, message pane first.
   QStringList paneTexts() const;
   void updateLockPanes();
-  // The caption from the document's title.
-  void OnUpdateFrameTitle(const QString& documentTitle);
+  // The caption from the document's title, with an asterisk after it while
+  // the document holds changes not saved.
+  void OnUpdateFrameTitle(const QString& documentTitle, bool modified = false);
   // Port Map: the dialog, then the port list's tool tips afresh.
   void OnPortMap();
   // The message pane's text while no menu is open: why the port chosen last
   // did not open, or the idle text when problem is empty.
   void showPortProblem(const QString& problem);
+  // The status bar's word on the board (what failed on the line), and VERIFY
+  // DEFAULTS' list of settings that differ; each empty for none.
+  void showBoardMessage(const QString& text);
+  void showDefaultsDifferences(const QString& list);
+  // Asked before the window closes; false keeps it open (the document's
+  // changes not saved, and the user cancelled).
+  void setCloseGuard(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
+  // Where Open Recent takes its entries from, most recent first.
+  void setRecentFiles(std::function<QStringList()> recentFiles) { recentFiles_ = std::move(recentFiles); }
+  // Open Recent's submenu as it is filled when it opens.
+  QMenu* recentFilesMenu() const { return recentMenu_; }
+
+ signals:
+  // Open Recent: a file of the list chosen, or the list cleared.
+  void openRecentFile(const QString& path);
+  void clearRecentFiles();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -69,12 +87,16 @@ class CMainFrame : public QMainWindow {
 
  private:
   void buildMenu();
+  void fillRecentFilesMenu();
+  // The Settings menu's items that depend on what has been done.
+  void updateCommandStates();
   void createStatusBar();
   // A menu of the menu bar was shown or hidden: whether any is open now.
   void menuShownOrHidden(const QMenu* menu, bool shown);
   QSize availableSize() const;
   // The message pane's text while no menu is open: why the chosen port did
-  // not open, else the file being recorded to, else the idle text.
+  // not open, else what failed on the line, else the settings VERIFY DEFAULTS
+  // found differing, else the file being recorded to, else the idle text.
   QString idleText() const;
   void recordingChanged(bool recording);
 
@@ -90,6 +112,11 @@ class CMainFrame : public QMainWindow {
   QList<QMenu*> menus_;  // the menu bar's menus
   bool menuOpen_ = false;
   QString portProblem_;  // why the last port choice did not open; empty when it opened
+  QString boardMessage_;  // what failed on the line; empty while it answers
+  QString defaultsDifferences_;
+  std::function<bool()> mayClose_;
+  std::function<QStringList()> recentFiles_;
+  QMenu* recentMenu_ = nullptr;
 };
 
 }  // namespace tecset

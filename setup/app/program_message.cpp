@@ -1,20 +1,24 @@
 #include "program_message.h"
 
-#include <QMessageBox>
-
 #include "resources.h"
 
 namespace tecset {
 
+QMessageBox::StandardButton programMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, loadString(ids::kAppName), text, buttons, parent);
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 void showProgramMessage(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, parent);
-  box.exec();
+  programMessageBox(parent, QMessageBox::Warning, text, QMessageBox::Ok);
 }
 
 bool askProgramQuestion(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Yes | QMessageBox::No, parent);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return programMessageBox(parent, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 }  // namespace tecset

@@ -15,9 +15,11 @@ constexpr std::array kStrings = {
     // Prompts of the Settings menu.
     StringResource{32810, "Send the TUNING, CALIBRATE and CONFIGURE settings to the board\nSend All"},
     StringResource{32811, "Compare the board's settings with the form's\nCompare"},
+    StringResource{32812, "Put back the settings the board held before the last write to it\nUndo Last Write"},
     StringResource{57601, "Open a settings file and show its settings in the form\nOpen"},
     StringResource{57603, "Save the form's settings in the settings file\nSave"},
     StringResource{57604, "Save the form's settings in a settings file of another name\nSave As"},
+    StringResource{57616, "Open a settings file opened or saved lately\nOpen Recent"},
     StringResource{57607, "Print the settings sheet\nPrint"},
     StringResource{57664, "Display program information, version number and copyright\nAbout"},
     StringResource{57665, "Quit the application; prompts to save documents\nExit"},
@@ -50,12 +52,14 @@ constexpr std::array kMenu = {
     MenuItem{"&File", nullptr, 0},  // the menu begins with a separator line
     MenuItem{"&File", "E&xit", ids::kAppExit},
     MenuItem{"&Settings", "&Open...\tCtrl+O", ids::kFileOpen},
+    MenuItem{"&Settings", "Open &Recent", ids::kFileMruFile1},  // a submenu of the recent files
     MenuItem{"&Settings", "&Save\tCtrl+S", ids::kFileSave},
     MenuItem{"&Settings", "Save &As...", ids::kFileSaveAs},
     MenuItem{"&Settings", "&Print...\tCtrl+P", ids::kFilePrint},
     MenuItem{"&Settings", nullptr, 0},
     MenuItem{"&Settings", "Se&nd All to Board", ids::kSettingsSendAll},
     MenuItem{"&Settings", "&Compare with Board", ids::kSettingsCompare},
+    MenuItem{"&Settings", "&Undo Last Write to Board", ids::kSettingsUndoWrite},
     MenuItem{"&View", "&Trend\tCtrl+T", ids::kViewTrend},
     MenuItem{"&View", "Record to File...", ids::kViewRecordToFile},
     MenuItem{"&View", "Stop Recording", ids::kViewStopRecording},

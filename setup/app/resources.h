@@ -27,6 +27,7 @@ inline constexpr int kFileSave = 57603;
 inline constexpr int kFileSaveAs = 57604;
 inline constexpr int kFilePrint = 57607;
 inline constexpr int kFilePrintDirect = 57608;
+inline constexpr int kFileMruFile1 = 57616;  // Open Recent: the recent-file list
 inline constexpr int kEditCopy = 57634;
 inline constexpr int kEditCut = 57635;
 inline constexpr int kEditPaste = 57637;
@@ -38,6 +39,7 @@ inline constexpr int kPrevPane = 57681;
 // The Settings menu's commands on the board.
 inline constexpr int kSettingsSendAll = 32810;
 inline constexpr int kSettingsCompare = 32811;
+inline constexpr int kSettingsUndoWrite = 32812;
 
 // The View menu: the trend and the recording to a file.
 inline constexpr int kViewTrend = 32900;

@@ -1,12 +1,14 @@
 #include "tecset_app.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <cstdio>
 
 #include "about_box.h"
+#include "board_backup.h"
 #include "controller_link.h"
 #include "file_error.h"
 #include "main_frame.h"
@@ -110,42 +112,107 @@ bool CTECSETApp::createFrame() {
   }
   frame_ = frame;
   frame->setApplication(this);
-  connect(doc_, &CTECSETDoc::titleChanged, frame, &CMainFrame::OnUpdateFrameTitle);
+  connect(doc_, &CTECSETDoc::titleChanged, frame, [this] { updateCaption(); });
+  connect(doc_, &CTECSETDoc::modifiedChanged, frame, [this] { updateCaption(); });
   connect(doc_, &CTECSETDoc::titleChanged, frame, [this] { view()->setDocumentFile(doc_->GetPathName()); });
-  frame->OnUpdateFrameTitle(doc_->GetTitle());
+  // The document is modified by the user's edits of a setting, and by any
+  // operation that leaves the form's settings other than they were saved.
+  CTECSETView* view = frame->view();
+  connect(view, &CTECSETView::settingEdited, doc_, [this] { doc_->SetModifiedFlag(true); });
+  connect(view, &CTECSETView::formRefreshed, doc_, [this, view] {
+    if (!doc_->IsModified() && SettingMembersOf(*view) != doc_->savedMembers()) doc_->SetModifiedFlag(true);
+  });
+  frame->setCloseGuard([this] { return SaveModified(); });
+  frame->setRecentFiles([this] { return recentFiles(); });
+  connect(frame, &CMainFrame::openRecentFile, this, &CTECSETApp::OnOpenRecentFile);
+  connect(frame, &CMainFrame::clearRecentFiles, this, &CTECSETApp::OnClearRecentFiles);
+  updateCaption();
   return true;
+}
+
+void CTECSETApp::updateCaption() {
+  if (frame_) frame_->OnUpdateFrameTitle(doc_->GetTitle(), doc_->IsModified());
+}
+
+void CTECSETApp::markUnmodified() {
+  doc_->SetSavedMembers(SettingMembersOf(*frame_->view()));
+  doc_->SetModifiedFlag(false);
+}
+
+bool CTECSETApp::SaveModified() {
+  if (!doc_ || !doc_->IsModified()) return true;
+  const QString name = doc_->GetPathName().isEmpty() ? doc_->GetTitle().trimmed()
+                                                     : QDir::toNativeSeparators(doc_->GetPathName());
+  switch (programMessageBox(frame_, QMessageBox::Warning, tr("Save changes to %1?").arg(name),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save: return save(false);
+    case QMessageBox::Discard: return true;
+    default: return false;
+  }
 }
 
 CMainFrame* CTECSETApp::frame() const { return frame_; }
 CTECSETView* CTECSETApp::view() const { return frame_ ? frame_->view() : nullptr; }
 
 void CTECSETApp::OnFileNew() {
+  if (frame_ && !SaveModified()) return;
   if (!createFrame()) return;
   doc_->OnNewDocument();
+  markUnmodified();
   frame_->view()->OnInitialUpdate();
 }
 
 void CTECSETApp::OnFileOpen() {
+  if (!SaveModified()) return;
   const QString path = askFileName(QFileDialog::AcceptOpen);
   if (!path.isEmpty()) OpenDocumentFile(path);
 }
 
-// Qt's own file dialog, which keeps no history of the files chosen, listing
-// all files: the file chosen, or nothing when the dialog was cancelled.
+void CTECSETApp::OnOpenRecentFile(const QString& path) {
+  if (!SaveModified()) return;
+  // A file that no longer opens leaves the list, as it does on every desktop.
+  if (OpenDocumentFile(path)) return;
+  const qsizetype at = recent_.indexOf(path);
+  if (at < 0) return;
+  recent_.removeAt(at);
+  recent_.append(QString());
+}
+
+void CTECSETApp::OnClearRecentFiles() { recent_.fill(QString()); }
+
+// The folder of the file opened or saved last; the home folder before any.
+QString CTECSETApp::lastFolder() const {
+  const QStringList files = recentFiles();
+  return files.isEmpty() ? QDir::homePath() : QFileInfo(files.first()).absolutePath();
+}
+
+// Qt's own file dialog for settings files: the file chosen, or nothing when
+// the dialog was cancelled.
 QString CTECSETApp::askFileName(QFileDialog::AcceptMode mode) {
   const bool save = mode == QFileDialog::AcceptSave;
   QFileDialog dialog(frame_, save ? tr("Save As") : tr("Open"));
   dialog.setObjectName(save ? QStringLiteral("saveAsDialog") : QStringLiteral("openDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(mode);
+  dialog.setNameFilters({tr("Settings files (*%1)").arg(QString::fromLatin1(kSettingsExtension)), tr("All files (*)")});
+  dialog.setDirectory(lastFolder());
   if (save) {
     // Replacing a file is asked afterwards, with what the file holds in mind.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(doc_->GetPathName().isEmpty() ? doc_->GetTitle().trimmed() : doc_->GetPathName());
+    dialog.setDefaultSuffix(QString::fromLatin1(kSettingsExtension).mid(1));
+    if (doc_->GetPathName().isEmpty()) {
+      const std::string& port = frame_->view()->m_strComPort;
+      const QString name = QStringLiteral("%1 %2%3")
+                               .arg(port.empty() ? tr("settings") : QString::fromStdString(port),
+                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                    QString::fromLatin1(kSettingsExtension));
+      dialog.selectFile(QDir(lastFolder()).filePath(name));
+    } else {
+      dialog.selectFile(doc_->GetPathName());
+    }
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
-  dialog.setNameFilter(tr("All Files (*)"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }
@@ -162,6 +229,7 @@ bool CTECSETApp::OpenDocumentFile(const QString& path) {
   AddToRecentFileList(doc_->GetPathName());
   // The file's settings go into the form; nothing goes to the board.
   frame_->view()->PutSettings(doc_->settings());
+  markUnmodified();
   frame_->view()->OnInitialUpdate();
   return true;
 }
@@ -169,20 +237,22 @@ bool CTECSETApp::OpenDocumentFile(const QString& path) {
 void CTECSETApp::OnFileSave() { save(false); }
 void CTECSETApp::OnFileSaveAs() { save(true); }
 
-void CTECSETApp::save(bool askForName) {
+bool CTECSETApp::save(bool askForName) {
   CTECSETView* view = frame_->view();
   // The form is read as the group writes read it: an entry the form rejects
   // or one that cannot be sent stops the save with its message, before any
   // file is chosen.
-  if (!view->ReadForm()) return;
+  if (!view->ReadForm()) return false;
   std::optional<Settings> settings = view->TakeSettings();
-  if (!settings) return;
+  if (!settings) return false;
   QString path = askForName ? QString() : doc_->GetPathName();
   const bool named = path.isEmpty();
   if (named) path = askFileName(QFileDialog::AcceptSave);
-  if (path.isEmpty() || !confirmReplace(path, named)) return;
+  if (path.isEmpty() || !confirmReplace(path, named)) return false;
   doc_->setSettings(std::move(*settings));
-  saveTo(path);
+  if (!saveTo(path)) return false;
+  markUnmodified();
+  return true;
 }
 
 bool CTECSETApp::confirmReplace(const QString& path, bool ask) {

@@ -51,6 +51,13 @@ class CTECSETApp : public QObject {
   void OnFileSaveAs();
   void OnAppAbout();
   bool OpenDocumentFile(const QString& path);
+  // Open Recent: a file of the recent-file list, and Clear.
+  void OnOpenRecentFile(const QString& path);
+  void OnClearRecentFiles();
+  // Before the document's settings go (Open, New, closing the window): a
+  // modified document asks "Save changes to FILE?" with Save, Discard and
+  // Cancel. False when the user cancels or the save fails.
+  bool SaveModified();
 
   void LoadStdProfileSettings(int recentFiles);
   void SaveStdProfileSettings();
@@ -71,9 +78,15 @@ class CTECSETApp : public QObject {
  private:
   bool createFrame();
   void showFileError(const QString& text);
-  // Save and Save As: the form's settings, then the file's name.
-  void save(bool askForName);
+  // Save and Save As: the form's settings, then the file's name; true once saved.
+  bool save(bool askForName);
+  // The file dialog for settings files; Save proposes "<port> <date>.tecset"
+  // in the folder last used.
   QString askFileName(QFileDialog::AcceptMode mode);
+  QString lastFolder() const;
+  // The form's settings as they now stand become the document's unmodified state.
+  void markUnmodified();
+  void updateCaption();
   // Whether the file at path may be replaced: never what no settings file
   // can replace (a folder, a device, a read-only file: the file-error message
   // says why), a file that is not a settings file only when the user says so,

@@ -44,6 +44,12 @@ void CTECSETDoc::SetPathName(const QString& path) {
   SetTitle(QFileInfo(path).fileName());
 }
 
+void CTECSETDoc::SetModifiedFlag(bool modified) {
+  if (modified == modified_) return;
+  modified_ = modified;
+  emit modifiedChanged(modified_);
+}
+
 void CTECSETDoc::SetTitle(const QString& title) {
   title_ = title;
   emit titleChanged(title_);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "settings_file.h"
+#include "view_core.h"
 
 namespace tecset {
 
@@ -39,15 +40,26 @@ class CTECSETDoc : public QObject {
   QString GetTitle() const { return title_; }
   QString GetPathName() const { return path_; }
   void SetPathName(const QString& path);
-  bool IsModified() const { return false; }
+
+  // Modified: the form's settings changed since the document's file was
+  // last opened or saved (or since the start or New without one).
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified);
+  // The setting members as they stood at that moment; the form's settings
+  // differ from them when the document is modified.
+  const SettingMembers& savedMembers() const { return savedMembers_; }
+  void SetSavedMembers(SettingMembers members) { savedMembers_ = std::move(members); }
 
  signals:
   void titleChanged(const QString& title);
+  void modifiedChanged(bool modified);
 
  private:
   void SetTitle(const QString& title);
 
   Settings settings_;
+  SettingMembers savedMembers_;
+  bool modified_ = false;
   QString title_;
   QString path_;
   QString fileError_;

@@ -73,6 +73,14 @@ CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks
   samplingTimer_.setTimerType(Qt::PreciseTimer);
   samplingTimer_.setSingleShot(true);
   connectRoutes();
+  connectSettingEdits();
+  // VERIFY DEFAULTS' list of differing settings goes with its verdict.
+  connect(static_cast<QLineEdit*>(control(ctl::kStatus)), &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (verdict_.isEmpty() || text == verdict_) return;
+    verdict_.clear();
+    control(ctl::kStatus)->setToolTip({});
+    emit defaultsDifferences({});
+  });
 }
 
 CTECSETView::~CTECSETView() { samplingTimer_.stop(); }
@@ -91,6 +99,20 @@ void CTECSETView::connectRoutes() {
       case Notify::Timer:
         connect(&samplingTimer_, &QTimer::timeout, this, [this, &route] { samplingExpired(route); });
         break;
+    }
+  }
+}
+
+// Only the user's own edits: the exchanges set controls without these signals.
+void CTECSETView::connectSettingEdits() {
+  for (const Register& row : SettingRows()) {
+    QWidget* w = control(row.control);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      connect(edit, &QLineEdit::textEdited, this, &CTECSETView::settingEdited);
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+      connect(list, &QComboBox::activated, this, &CTECSETView::settingEdited);
+    } else if (auto* box = qobject_cast<QAbstractButton*>(w)) {
+      connect(box, &QAbstractButton::clicked, this, &CTECSETView::settingEdited);
     }
   }
 }
@@ -125,7 +147,10 @@ void CTECSETView::samplingExpired(const Route& route) {
 
 bool CTECSETView::ReadForm() { return exchange_->read(); }
 
-void CTECSETView::RefreshForm() { exchange_->refresh(); }
+void CTECSETView::RefreshForm() {
+  exchange_->refresh();
+  emit formRefreshed();
+}
 
 void CTECSETView::ShowStatusNow() {
   static_cast<QLineEdit*>(control(ctl::kStatus))->setText(QString::fromStdString(m_strStatus));
@@ -184,9 +209,47 @@ void CTECSETView::RefuseEntry(int id, const std::string& message) {
 
 void CTECSETView::ReadingsTaken(const PassReadings& readings) { emit readingsTaken(readings); }
 
-void CTECSETView::ShowComparison(const std::vector<SettingDifference>& differences) {
+ComparisonAnswer CTECSETView::ShowComparison(const std::vector<SettingDifference>& differences) {
   CCompareDialog dialog(differences, window());
   dialog.exec();
+  return dialog.answer();
+}
+
+bool CTECSETView::AskUser(const std::string& question) {
+  return programMessageBox(window(), QMessageBox::Question, QString::fromStdString(question),
+                           QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+void CTECSETView::TellUser(const std::string& text) {
+  programMessageBox(window(), QMessageBox::Information, QString::fromStdString(text), QMessageBox::Ok);
+}
+
+void CTECSETView::ShowBoardMessage(const std::string& text) { emit boardMessage(QString::fromStdString(text)); }
+
+// The box keeps its value in the disabled look, yet its tool tip still shows:
+// a disabled widget would take no tool tip.
+void CTECSETView::ShowReadingStale(int id, bool stale, const std::string& toolTip) {
+  QWidget* box = control(id);
+  if (!box) return;
+  if (stale) {
+    QPalette colours = box->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base}) {
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, role, colours.color(QPalette::Disabled, role));
+      }
+    }
+    box->setPalette(colours);
+  } else {
+    box->setPalette(QPalette());  // the palette its parent gives it again
+  }
+  box->setProperty("stale", stale);
+  box->setToolTip(QString::fromStdString(toolTip));
+}
+
+void CTECSETView::ShowDefaultsDifferences(const std::string& list) {
+  verdict_ = list.empty() ? QString() : QString::fromStdString(m_strStatus);
+  control(ctl::kStatus)->setToolTip(QString::fromStdString(list));
+  emit defaultsDifferences(QString::fromStdString(list));
 }
 
 void CTECSETView::ExplainOpenResult() { emit portProblem(m_bPortOpen ? QString() : portOpenProblem(m_strComPort)); }

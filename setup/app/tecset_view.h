@@ -44,8 +44,13 @@ class CTECSETView : public QScrollArea, public ViewCore {
   void SetProgressPos(int pos) override;
   void RefuseEntry(int control, const std::string& message) override;
   void ReadingsTaken(const PassReadings& readings) override;
-  void ShowComparison(const std::vector<SettingDifference>& differences) override;
+  ComparisonAnswer ShowComparison(const std::vector<SettingDifference>& differences) override;
   void ExplainOpenResult() override;
+  bool AskUser(const std::string& question) override;
+  void TellUser(const std::string& text) override;
+  void ShowBoardMessage(const std::string& text) override;
+  void ShowReadingStale(int control, bool stale, const std::string& toolTip) override;
+  void ShowDefaultsDifferences(const std::string& list) override;
 
   // Called by the frame and the application: the first update that fits the
   // frame to the form, the menu's commands, printing.
@@ -80,9 +85,18 @@ class CTECSETView : public QScrollArea, public ViewCore {
   void readingsTaken(const tecset::PassReadings& readings);
   // After each port choice: why the port did not open, empty when it did.
   void portProblem(const QString& text);
+  // What failed on the line and where; empty once it answers soundly again.
+  void boardMessage(const QString& text);
+  // The settings VERIFY DEFAULTS found differing, while its verdict shows.
+  void defaultsDifferences(const QString& list);
+  // The user edited a setting's control.
+  void settingEdited();
+  // The members have been put into the controls.
+  void formRefreshed();
 
  private:
   void connectRoutes();
+  void connectSettingEdits();
   void dispatch(const Route& route);
   void fitParentToForm();
   std::optional<PrintFailure> print(bool withDialog);
@@ -97,6 +111,7 @@ class CTECSETView : public QScrollArea, public ViewCore {
   bool samplingOn_ = false;  // started and not stopped
   int samplingPeriod_ = 0;
   QString documentFile_;
+  QString verdict_;  // the status text that VERIFY DEFAULTS' list belongs to
   std::optional<PrintFailure> printFailure_;
 };
 

@@ -30,6 +30,9 @@ constexpr double kMinTemperatureSpan = 1.0;
 constexpr double kMinOutputSpan = 10.0;
 constexpr double kOutputRoom = 110.0;
 constexpr int kTickSpacingPx = 90;
+// The legend's sample of a line, and the room between two of its entries.
+constexpr int kLegendLine = 24;
+constexpr int kLegendGap = 18;
 
 int axisIndex(TrendAxis axis) { return axis == TrendAxis::Output ? 1 : 0; }
 
@@ -102,9 +105,32 @@ void TrendPlot::layOut(const QSize& size) {
   const QFontMetrics fm(font());
   const int left = fm.horizontalAdvance(QStringLiteral("-8888.88")) + fm.height() + 14;
   const int right = fm.horizontalAdvance(QStringLiteral("-888.8")) + fm.height() + 14;
-  const int top = fm.height() / 2 + 6;
   const int bottom = 2 * fm.height() + 14;
+  // The legend stands above the plot, in as many rows as the width needs, so
+  // that it never hides a line, the newest passes least of all.
+  legendItems_.clear();
+  const int line = fm.height() + 2;
+  int x = left, y = 4;
+  for (std::size_t s = 0; s < kTrendSeriesCount; ++s) {
+    if (!shown_[s]) continue;
+    const int width = kLegendLine + 6 + fm.horizontalAdvance(legendCaption(s));
+    if (x > left && x + width > size.width() - right) {
+      x = left;
+      y += line;
+    }
+    legendItems_.push_back({s, QRect(x, y, width, line)});
+    x += width + kLegendGap;
+  }
+  legend_ = QRect();
+  for (const LegendItem& item : legendItems_) legend_ |= item.rect;
+  const int top = (legendItems_.empty() ? 4 : legend_.bottom() + 1) + fm.height() / 2 + 6;
   plot_ = QRect(left, top, std::max(1, size.width() - left - right), std::max(1, size.height() - top - bottom));
+}
+
+QString TrendPlot::legendCaption(std::size_t series) {
+  QString caption = QString::fromLatin1(kTrendSeries[series].caption());
+  if (kTrendSeries[series].axis == TrendAxis::Output) caption += QStringLiteral(" (%)");
+  return caption;
 }
 
 ValueRange TrendPlot::followedRange(TrendAxis axis) const {
@@ -271,32 +297,14 @@ void TrendPlot::drawSeries(QPainter& p, std::size_t s) {
 }
 
 void TrendPlot::drawLegend(QPainter& p) {
-  const QFontMetrics fm(font());
-  const int line = fm.height() + 2;
-  int shown = 0, textWidth = 0;
-  for (std::size_t s = 0; s < kTrendSeriesCount; ++s) {
-    if (!shown_[s]) continue;
-    ++shown;
-    textWidth = std::max(textWidth, fm.horizontalAdvance(QString::fromLatin1(kTrendSeries[s].caption()) + " (%)"));
-  }
-  if (shown == 0) return;
-  const QRect box(plot_.left() + 8, plot_.top() + 8, textWidth + 44, shown * line + 8);
-  p.setPen(palette().color(QPalette::Mid));
-  p.setBrush(QColor(255, 255, 255, 225));
-  p.drawRect(box);
-  int y = box.top() + 4;
-  for (std::size_t s = 0; s < kTrendSeriesCount; ++s) {
-    if (!shown_[s]) continue;
-    const int mid = y + line / 2;
-    p.setPen(QPen(kLooks[s].colour, 2, kLooks[s].style));
-    p.drawLine(box.left() + 6, mid, box.left() + 30, mid);
+  for (const LegendItem& item : legendItems_) {
+    const int mid = item.rect.center().y();
+    p.setPen(QPen(kLooks[item.series].colour, 2, kLooks[item.series].style));
+    p.drawLine(item.rect.left(), mid, item.rect.left() + kLegendLine, mid);
     p.setPen(palette().color(QPalette::Text));
-    QString caption = QString::fromLatin1(kTrendSeries[s].caption());
-    if (kTrendSeries[s].axis == TrendAxis::Output) caption += QStringLiteral(" (%)");
-    p.drawText(QRect(box.left() + 36, y, textWidth + 4, line), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    y += line;
+    p.drawText(item.rect.adjusted(kLegendLine + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               legendCaption(item.series));
   }
-  p.setBrush(Qt::NoBrush);
 }
 
 void TrendPlot::ensureRendered() {
@@ -373,7 +381,8 @@ QString TrendPlot::readoutAt(int x) const {
     if (trend_.present(*pass, s)) {
       value = QString::fromStdString(TrendValueText(s, trend_.raw(*pass, s)));
       const QString unit = kTrendSeries[s].axis == TrendAxis::Output ? QStringLiteral("%") : unit_;
-      if (!unit.isEmpty()) value += QLatin1Char(' ') + unit;
+      // A value never stands apart from its unit where the read-out wraps.
+      if (!unit.isEmpty()) value += QChar(0x00a0) + unit;
     }
     parts << QStringLiteral("%1 %2").arg(QString::fromLatin1(kTrendSeries[s].caption()), value);
   }

@@ -1,6 +1,7 @@
 // The trend's plot: the four series against time over the chosen span, the
 // temperatures on the left axis and OUTPUT on its own axis at the right, a
-// legend, and a cursor that reads out the pass under the pointer. It draws
+// legend above the plot, and a cursor that reads out the pass under the
+// pointer. It draws
 // from the trend reduced to its pixel columns, so a frame costs the plot's
 // width, whatever the number of passes held.
 #pragma once
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "trend_buffer.h"
 #include "trend_decimation.h"
@@ -44,6 +46,8 @@ class TrendPlot : public QWidget {
   ValueRange range(TrendAxis axis);
   const TrendColumns& columns();
   QRect plotArea() const;
+  // Where the legend stands: above the plot area, never on it.
+  QRect legendArea() const { return legend_; }
   // The plot as shown, without the cursor.
   QImage image();
   // The read-out of the pass nearest to x: its time and each shown series's
@@ -75,6 +79,7 @@ class TrendPlot : public QWidget {
   void drawAxes(QPainter& p, std::int64_t from, std::int64_t to);
   void drawSeries(QPainter& p, std::size_t series);
   void drawLegend(QPainter& p);
+  static QString legendCaption(std::size_t series);
   void updateReadout();
 
   const TrendBuffer& trend_;
@@ -88,6 +93,12 @@ class TrendPlot : public QWidget {
 
   // Of the last rendering.
   QRect plot_;
+  struct LegendItem {
+    std::size_t series;
+    QRect rect;
+  };
+  std::vector<LegendItem> legendItems_;
+  QRect legend_;
   std::int64_t from_ = 0, to_ = 1;
   std::array<ValueRange, 2> ranges_;
   TrendColumns columns_;

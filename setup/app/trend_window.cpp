@@ -87,15 +87,17 @@ TrendWindow::TrendWindow(RunWatch& watch, std::function<QString()> unit, QWidget
   ranges->addWidget(makeAxisControls(TrendAxis::Output, tr("OUTPUT axis:")));
   ranges->addStretch(1);
 
-  // The read-out and the files.
-  auto* bottom = new QHBoxLayout;
+  // The read-out on a row of its own, wrapped where the window is narrow:
+  // never a value or a unit cut off. Then the files.
   readout_ = new QLabel(this);
   readout_->setObjectName(QStringLiteral("readout"));
   readout_->setTextFormat(Qt::PlainText);
-  readout_->setMinimumWidth(200);
+  readout_->setWordWrap(true);
+  readout_->setMinimumHeight(readout_->fontMetrics().height());  // no jump when it fills
   connect(plot_, &TrendPlot::readoutChanged, readout_, &QLabel::setText);
   connect(plot_, &TrendPlot::rangesChanged, this, &TrendWindow::showFollowedRanges);
-  bottom->addWidget(readout_, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
   const struct {
     const char* name;
     QString text;
@@ -120,6 +122,7 @@ TrendWindow::TrendWindow(RunWatch& watch, std::function<QString()> unit, QWidget
   layout->addLayout(top);
   layout->addLayout(ranges);
   layout->addWidget(plot_, 1);
+  layout->addWidget(readout_);
   layout->addLayout(bottom);
 
   connect(&watch_, &RunWatch::passAdded, this, &TrendWindow::passAdded);

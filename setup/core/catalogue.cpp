@@ -9,43 +9,49 @@ namespace {
 using M = ViewMembers;
 using enum Kind;
 using enum Group;
+using enum Unit;
 
 constexpr Register Setting(const char* caption, MemberRef member, int control, Group group, const char* read,
-                           const char* write, Kind kind, std::int32_t defaultRaw, std::uint32_t verifyBit) {
+                           const char* write, Kind kind, std::int32_t defaultRaw, std::uint32_t verifyBit,
+                           Unit unit = None) {
   // Where a row is compared, the expected value is the raw value its default writes.
-  return {caption, member, control, group, read, write, kind, true, defaultRaw, {defaultRaw, verifyBit}};
+  return {caption, member, control, group, read, write, kind, true, defaultRaw, {defaultRaw, verifyBit}, unit};
 }
 
-constexpr Register Reading(const char* caption, MemberRef member, int control, const char* read, Kind kind) {
-  return {caption, member, control, Group::Live, read, nullptr, kind, false, 0, {}};
+constexpr Register Reading(const char* caption, MemberRef member, int control, const char* read, Kind kind,
+                           Unit unit = None) {
+  return {caption, member, control, Group::Live, read, nullptr, kind, false, 0, {}, unit};
 }
 
 }  // namespace
 
 const std::array<Register, 37> kRegisters{{
     // TUNING
-    Setting("FIXED SET TEMP.", &M::m_strFixedSetTemp, 1000, Tuning, "50", "1c", Hundredths, 2500, 0x1),
-    Setting("PROPORTIONAL BANDWIDTH", &M::m_strPropBand, 1002, Tuning, "51", "1d", Fiftieths, 500, 0x2),
+    Setting("FIXED SET TEMP.", &M::m_strFixedSetTemp, 1000, Tuning, "50", "1c", Hundredths, 2500, 0x1, Temperature),
+    Setting("PROPORTIONAL BANDWIDTH", &M::m_strPropBand, 1002, Tuning, "51", "1d", Fiftieths, 500, 0x2, Temperature),
     Setting("INTEGRAL GAIN", &M::m_strIntegralGain, 1004, Tuning, "52", "1e", Hundredths, 0, 0x4),
     Setting("DERIVATIVE GAIN", &M::m_strDerivativeGain, 1005, Tuning, "53", "1f", Hundredths, 0, 0x8),
-    Setting("CONTROL DEADBAND", &M::m_strControlDeadband, 1006, Tuning, "59", "25", Fiftieths, 100, 0x10),
+    Setting("CONTROL DEADBAND", &M::m_strControlDeadband, 1006, Tuning, "59", "25", Fiftieths, 100, 0x10, Temperature),
     // CALIBRATE
-    Setting("INPUT1 OFFSET", &M::m_strInput1Offset, 1007, Calibrate, "5a", "26", Hundredths, 0, 0x20),
-    Setting("INPUT2 OFFSET", &M::m_strInput2Offset, 1008, Calibrate, "5b", "27", Hundredths, 0, 0x40),
+    Setting("INPUT1 OFFSET", &M::m_strInput1Offset, 1007, Calibrate, "5a", "26", Hundredths, 0, 0x20, Temperature),
+    Setting("INPUT2 OFFSET", &M::m_strInput2Offset, 1008, Calibrate, "5b", "27", Hundredths, 0, 0x40, Temperature),
     Setting("HEAT SIDE MULTIPLIER", &M::m_strHeatMultiplier, 1009, Calibrate, "5c", "0c", Hundredths, 100, 0x80),
     // Shares the bit of HEAT SIDE MULTIPLIER; bit 0x100 is never set.
     Setting("COOL SIDE MULTIPLIER", &M::m_strCoolMultiplier, 1024, Calibrate, "5d", "0d", Hundredths, 100, 0x80),
     // CONFIGURE
     Setting("SET TEMP TYPE INPUT2", &M::m_nSetTempType, 1013, Configure, "42", "29", ListIndex, 0, 0x200),
-    Setting("SET TEMP HIGH RANGE", &M::m_strSetHighRange, 1016, Configure, "55", "21", Hundredths, 10000, 0x400),
-    Setting("SET TEMP LOW RANGE", &M::m_strSetLowRange, 1017, Configure, "54", "20", Hundredths, 0, 0x800),
+    Setting("SET TEMP HIGH RANGE", &M::m_strSetHighRange, 1016, Configure, "55", "21",
+            Hundredths, 10000, 0x400, Temperature),
+    Setting("SET TEMP LOW RANGE", &M::m_strSetLowRange, 1017, Configure, "54", "20", Hundredths, 0, 0x800, Temperature),
     Setting("CONTROL TYPE", &M::m_nControlType, 1014, Configure, "44", "2b", ListIndex, 1, 0x1000),
     Setting("CONTROL MODE", &M::m_nControlMode, 1015, Configure, "45", "2c", ListIndex, 0, 0x2000),
     Setting("ALARM TYPE", &M::m_nAlarmType, 1018, Configure, "41", "28", ListIndex, 0, 0x4000),
     Setting("POWER OUT SHUT DOWN IF ALARM", &M::m_nAlarmShutdown, 1019, Configure, "47", "2e", ListIndex, 0, 0x8000),
-    Setting("HIGH ALARM SETTING", &M::m_strHighAlarm, 1020, Configure, "57", "23", Hundredths, 10000, 0x10000),
-    Setting("LOW ALARM SETTING", &M::m_strLowAlarm, 1021, Configure, "58", "24", Hundredths, 0, 0x20000),
-    Setting("ALARM DEADBAND", &M::m_strAlarmDeadband, 1022, Configure, "56", "22", Hundredths, 100, 0x40000),
+    Setting("HIGH ALARM SETTING", &M::m_strHighAlarm, 1020, Configure, "57", "23",
+            Hundredths, 10000, 0x10000, Temperature),
+    Setting("LOW ALARM SETTING", &M::m_strLowAlarm, 1021, Configure, "58", "24", Hundredths, 0, 0x20000, Temperature),
+    Setting("ALARM DEADBAND", &M::m_strAlarmDeadband, 1022, Configure, "56", "22",
+            Hundredths, 100, 0x40000, Temperature),
     // Shares the bit of ALARM DEADBAND; bit 0x80000 belongs to SENSOR TYPE.
     Setting("ALARM LATCH", &M::m_nAlarmLatch, 1023, Configure, "48", "2f", ListIndex, 0, 0x40000),
     Setting("SENSOR TYPE", &M::m_nSensorType, 1031, Configure, "43", "2a", ListIndex, 1, 0x80000),
@@ -54,7 +60,7 @@ const std::array<Register, 37> kRegisters{{
     Setting("CHOOSE DEGC OR DEGF UNITS", &M::m_nUnits, 1030, Configure, "4b", "32", ListIndex, 0, 0x400000),
     Setting("COMM ADDRESS OF CONTROLLER", &M::m_strCommAddress, 1034, Configure, "49", "30", WholeNumber, 98, 0),
     Setting("OUT SHUTDOWN CURRENT COUNTS (appx. 2.5A per count)", &M::m_strShutdownCounts, 1032, Configure, "5e",
-            "0e", WholeNumber, 14, 0),
+            "0e", WholeNumber, 14, 0, Counts),
     Setting("CONTINUOUS", &M::m_bContinuous, 1057, Configure, "4d", "35", Switch, 1, 0),
     Setting("OVER-CURRENT RESTART ATTEMPTS:", &M::m_strRestartAttempts, 1054, Configure, "5f", "0f", WholeNumber, 300,
             0),
@@ -64,11 +70,11 @@ const std::array<Register, 37> kRegisters{{
     {"EEPROM WRITE ENABLE", &M::m_bEepromWrite, 1040, Service, "4c", "34", EnableSwitch, false, 1, {}},
     {"GAIN", &M::m_nGain, 1065, Service, "60", "10", PlainInteger, false, 0, {}},
     // Live readings, in the order of a sampling pass.
-    Reading("TEMP", &M::m_strTemp, 1045, "01", Hundredths),
-    Reading("OUTPUT", &M::m_strOutput, 1046, "02", OutputScale),
-    Reading("SET TEMP", &M::m_strSetTemp, 1048, "03", Hundredths),
-    Reading("INPUT 2 AS TEMP.", &M::m_strInput2Temp, 1051, "06", Hundredths),
-    Reading("OVER CURRENT COUNT", &M::m_strOverCurrentCount, 1052, "07", WholeNumber),
+    Reading("TEMP", &M::m_strTemp, 1045, "01", Hundredths, Temperature),
+    Reading("OUTPUT", &M::m_strOutput, 1046, "02", OutputScale, Percent),
+    Reading("SET TEMP", &M::m_strSetTemp, 1048, "03", Hundredths, Temperature),
+    Reading("INPUT 2 AS TEMP.", &M::m_strInput2Temp, 1051, "06", Hundredths, Temperature),
+    Reading("OVER CURRENT COUNT", &M::m_strOverCurrentCount, 1052, "07", WholeNumber, Counts),
     Reading("status", MemberRef{}, 0, "05", StatusBits),
 }};
 
@@ -88,6 +94,9 @@ const Register* FindByReadCode(const char* code) {
 const Register& EepromWriteRow() { return *FindByReadCode("4c"); }
 const Register& GainRow() { return *FindByReadCode("60"); }
 const Register& LinkCheckRow() { return *FindByReadCode("01"); }
+const Register& FixedSetTempRow() { return *FindByReadCode("50"); }
+const Register& SetLowRangeRow() { return *FindByReadCode("54"); }
+const Register& SetHighRangeRow() { return *FindByReadCode("55"); }
 
 const std::array<ReadStep, 31> kInitializeReads{{
     {"50", true},

@@ -28,6 +28,11 @@ enum class Kind {
 };
 
 enum class Group { Tuning, Calibrate, Configure, Service, Live };
+
+// What a row's numbers measure: a temperature or a span of temperature in the
+// unit CHOOSE DEGC OR DEGF UNITS picks, OUTPUT's percent of full power, or a
+// count of the over-current detector.
+enum class Unit { None, Temperature, Percent, Counts };
 // The groups that Send Box Values writes, in the order in which DOWNLOAD
 // DEFAULTS and Send All write them.
 inline constexpr Group kSettingGroups[] = {Group::Tuning, Group::Calibrate, Group::Configure};
@@ -61,6 +66,7 @@ struct Register {
   bool hasDefault;
   std::int32_t defaultRaw;  // the raw value DOWNLOAD DEFAULTS writes
   VerifyRule verify;
+  Unit unit = Unit::None;
 };
 
 // The one register table. Within each group the rows stand in the order in
@@ -98,6 +104,11 @@ const Register& EepromWriteRow();
 const Register& GainRow();
 // TEMP ("01"): the reading that a check of the link makes.
 const Register& LinkCheckRow();
+// FIXED SET TEMP. ("50"/"1c") and the range the board keeps it in, SET TEMP
+// LOW RANGE ("54"/"20") and SET TEMP HIGH RANGE ("55"/"21").
+const Register& FixedSetTempRow();
+const Register& SetLowRangeRow();
+const Register& SetHighRangeRow();
 
 // The bits of register "05" and the lamps they drive.
 struct StatusLamp {

@@ -6,6 +6,13 @@ namespace tecset {
 
 void ViewCore::OnSelchangeComPort() {
   link_.closecom();  // whether or not a port is open
+  // Another port may lead to another board: nothing is known of it yet.
+  boardSetLow_.reset();
+  boardSetHigh_.reset();
+  if (trouble_ != LinkTrouble::None) {
+    trouble_ = LinkTrouble::None;
+    ShowBoardMessage({});
+  }
   ReadForm();
   m_bPortOpen = link_.opencom(m_strComPort.c_str());
   m_strStatus = m_bPortOpen ? kStatusOpenOk : kStatusOpenFail;
@@ -49,6 +56,8 @@ void ViewCore::OnCommCheck() {
   ShowStatusNow();
   RepaintNow();
   link_.getcomval(LinkCheckRow().readCode);
+  TransactionTally tally;
+  NoteOutcome(tally.Note(LastOutcome(link_)), tally);
   m_strStatus = link_.ecode() != 0 ? kStatusCommError : kStatusCommOk;
   ShowVerdictAndResume();
 }

@@ -207,18 +207,24 @@ std::optional<std::int32_t> ParseValueText(const Register& row, std::string_view
 }
 
 std::string UnitsText(const Register& row) {
+  switch (row.unit) {
+    case Unit::Temperature: return "\u00b0C/\u00b0F";
+    case Unit::Percent: return "%";
+    case Unit::Counts: return "counts";
+    case Unit::None: break;
+  }
   switch (row.kind) {
-    case Kind::Hundredths: return "0.01";
-    case Kind::Fiftieths: return "0.02";
-    case Kind::WholeNumber:
-    case Kind::PlainInteger: return "1";
     case Kind::ListIndex: return "list";
     case Kind::Switch:
     case Kind::EnableSwitch: return "on/off";
-    case Kind::OutputScale: return "0.1 %";
     case Kind::StatusBits: return "lamps";
+    case Kind::Hundredths:
+    case Kind::Fiftieths:
+    case Kind::WholeNumber:
+    case Kind::PlainInteger:
+    case Kind::OutputScale: break;
   }
-  return {};
+  return "-";
 }
 
 std::optional<std::int32_t> DefaultRaw(const Register& row) {

@@ -55,8 +55,8 @@ std::string ReadBackProblem(const Register& row, std::int32_t raw);
 // "raw 1073741824", which no shown value equals.
 std::string ComparedValueText(const Register& row, std::int32_t raw);
 
-// What a row's values are, for a listing: "0.01", "0.02" and "1" (the steps of
-// numbers), "on/off", "list", "0.1 %", "lamps".
+// What a row's values are, for a listing: their unit ("°C/°F", "%",
+// "counts"), or "on/off", "list", "lamps", and "-" for a plain number.
 std::string UnitsText(const Register& row);
 
 // The raw value DOWNLOAD DEFAULTS puts into the row; nothing when it puts none.

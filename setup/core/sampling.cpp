@@ -89,6 +89,7 @@ void ViewCore::SampleOnce() {
   SetProgressPos(0);
   if (tally.anyFailed()) m_strStatus = kStatusCommError;
   RefreshForm();
+  NoteReadings(readings);
   ReadingsTaken(readings);
 }
 

@@ -20,10 +20,10 @@ std::string FormValueText(const Register& row, const ViewMembers& view, const En
 
 }  // namespace
 
-std::optional<Settings> ViewCore::TakeSettings() {
+std::optional<Settings> ViewCore::TakeSettings(std::string_view outcome) {
   Settings settings;
   for (const Group group : kSettingGroups) {
-    const auto values = TakeGroupValues(group, "Nothing was saved.");
+    const auto values = TakeGroupValues(group, outcome);
     if (!values) return std::nullopt;
     const auto rows = GroupRows(group);
     for (std::size_t i = 0; i < rows.size(); ++i) settings.push_back({&rows[i], (*values)[i]});
@@ -35,15 +35,23 @@ void ViewCore::PutSettings(const Settings& settings) {
   for (const Setting& setting : settings) ShowRaw(*setting.row, setting.raw);
 }
 
+SettingMembers SettingMembersOf(const ViewMembers& view) {
+  SettingMembers members;
+  for (const Register& row : SettingRows()) {
+    members.push_back(row.member.text != nullptr ? view.*row.member.text : std::to_string(view.*row.member.number));
+  }
+  return members;
+}
+
 void ViewCore::OnSendAll() {
   // An entry the form rejected (its message shown) sends nothing.
   if (!ReadForm()) return;
   // Every entry is checked before the first frame: all three groups go, or none.
-  for (const Group group : kSettingGroups) {
-    if (!TakeGroupValues(group)) return;
-  }
-  RunBusy([this] {
+  const std::optional<Settings> settings = TakeSettings("Nothing was sent.");
+  if (!settings) return;
+  RunBusy([this, &settings] {
     TransactionTally tally;
+    if (!KeepBoardAndAsk("Send All to Board", *settings, tally)) return tally;
     for (const Group group : kSettingGroups) SendGroup(group, tally);
     return tally;
   });
@@ -54,22 +62,24 @@ void ViewCore::OnCompareWithBoard() {
   // its member may still hold an older value.
   if (!ReadForm()) return;
   std::vector<SettingDifference> differences;
+  Settings board;
   bool complete = false;
   RunBusy([&] {
     TransactionTally tally;
     SuspendSampling();
     for (const Register& row : SettingRows()) {
-      const auto board = ReadRaw(row.readCode, tally);
-      if (!board) {
+      const auto raw = ReadRaw(row.readCode, tally);
+      if (!raw) {
         if (tally.lineDead()) break;
         continue;
       }
+      board.push_back({&row, *raw});
       const Entry entry = ReadEntry(row, *this);
       // A value that does not read back, on either side, is a difference:
       // the form could neither save it nor send it back as it is.
-      const std::string boardValue = ComparedValueText(row, *board);
+      const std::string boardValue = ComparedValueText(row, *raw);
       std::string formValue = FormValueText(row, *this, entry);
-      const bool unreadable = !ReadsBack(row, *board) || ShownUnreadable(row);
+      const bool unreadable = !ReadsBack(row, *raw) || ShownUnreadable(row);
       if (formValue != boardValue || unreadable) differences.push_back({&row, std::move(formValue), boardValue});
     }
     ResumeSampling();
@@ -78,7 +88,34 @@ void ViewCore::OnCompareWithBoard() {
   });
   // A comparison with a board that did not answer every read would tell
   // half the story: the status box says COMM ERROR!!! instead.
-  if (complete) ShowComparison(differences);
+  if (!complete) return;
+  switch (ShowComparison(differences)) {
+    case ComparisonAnswer::Close: break;
+    case ComparisonAnswer::SendDifferences: SendDifferences(differences); break;
+    case ComparisonAnswer::ReadBoardValues:
+      PutSettings(board);
+      RefreshForm();
+      break;
+  }
+}
+
+void ViewCore::SendDifferences(const std::vector<SettingDifference>& differences) {
+  ReadForm();
+  Settings written;
+  for (const SettingDifference& difference : differences) {
+    const Register& row = *difference.row;
+    const Entry entry = ReadEntry(row, *this);
+    if (entry.fault != EntryFault::None) {
+      RefuseEntry(row.control, RefusalMessage(row, entry.fault));
+      return;
+    }
+    written.push_back({&row, entry.raw});
+  }
+  RunBusy([&] {
+    TransactionTally tally;
+    if (KeepBoardAndAsk("Send Differences to Board", written, tally)) WriteSettings(written, tally);
+    return tally;
+  });
 }
 
 }  // namespace tecset

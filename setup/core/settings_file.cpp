@@ -163,8 +163,9 @@ std::optional<std::string> SettingValueText(const Register& row, std::int32_t ra
   return ValueText(row, raw);
 }
 
-std::string SettingsText(const Settings& settings) {
+std::string SettingsText(const Settings& settings, std::string_view note) {
   std::string text = FormatLine() + "\n";
+  if (!note.empty()) text += "# " + std::string(note) + "\n";
   text += "# One setting a line: its write code = its value as the setup form shows it.\n";
   const Register* previous = nullptr;
   for (const Setting& setting : settings) {

@@ -62,8 +62,8 @@ std::optional<Settings> ParseSettings(std::string_view text, SettingsRefusal& re
 std::optional<std::string> SettingValueText(const Register& row, std::int32_t raw);
 
 // The text of a settings file that holds settings, every value of which has
-// a text.
-std::string SettingsText(const Settings& settings);
+// a text; a note becomes a comment below the first line.
+std::string SettingsText(const Settings& settings, std::string_view note = {});
 
 // A settings file read from the disk.
 struct SettingsFileRead {

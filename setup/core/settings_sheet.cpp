@@ -8,18 +8,6 @@
 namespace tecset {
 namespace {
 
-// The controls whose values are temperatures or temperature spans, in the
-// unit that CHOOSE DEGC OR DEGF UNITS picks.
-constexpr int kTemperatureControls[] = {1000, 1002, 1006, 1007, 1008, 1016, 1017, 1020, 1021, 1022,
-                                        1045, 1048, 1051};
-constexpr int kOutputControl = 1046;
-constexpr int kCountControls[] = {1032, 1052};
-
-template <typename Range>
-bool Holds(const Range& range, int control) {
-  return std::find(std::begin(range), std::end(range), control) != std::end(range);
-}
-
 std::string Unpadded(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   const std::size_t last = text.find_last_not_of(' ');
@@ -32,9 +20,12 @@ std::string TemperatureUnitText(const ViewMembers& view) {
 }
 
 std::string UnitOf(const Register& row, const ViewMembers& view) {
-  if (Holds(kTemperatureControls, row.control)) return TemperatureUnitText(view);
-  if (row.control == kOutputControl) return "%";
-  if (Holds(kCountControls, row.control)) return "counts";
+  switch (row.unit) {
+    case Unit::Temperature: return TemperatureUnitText(view);
+    case Unit::Percent: return "%";
+    case Unit::Counts: return "counts";
+    case Unit::None: break;
+  }
   return {};
 }
 

@@ -3,6 +3,7 @@
 // first transaction that received nothing; any failure ends in "COMM ERROR!!!".
 #include <cstdio>
 
+#include "board_changes.h"
 #include "conversions.h"
 #include "group_entries.h"
 #include "register_text.h"
@@ -52,9 +53,14 @@ std::optional<std::vector<std::int32_t>> ViewCore::TakeGroupValues(Group group, 
 void ViewCore::SendBoxValues(Group group) {
   ReadForm();
   // An entry that cannot be sent stops the write before its first frame.
-  if (!TakeGroupValues(group)) return;
-  RunBusy([this, group] {
+  const auto values = TakeGroupValues(group);
+  if (!values) return;
+  RunBusy([this, group, &values] {
     TransactionTally tally;
+    if (group == Group::Tuning) {
+      const auto setPoint = static_cast<std::size_t>(&FixedSetTempRow() - GroupRows(Group::Tuning).data());
+      if (!ConfirmSetPoint((*values)[setPoint], tally)) return tally;
+    }
     SendGroup(group, tally);
     return tally;
   });
@@ -111,11 +117,19 @@ void ViewCore::OnDownloadDefaults() {
   ShowStatusNow();
   RepaintNow();
   ReadForm();
+  Settings defaults;
+  for (const Register& row : SettingRows()) defaults.push_back({&row, row.defaultRaw});
+  TransactionTally tally;
+  if (!KeepBoardAndAsk("DOWNLOAD DEFAULTS", defaults, tally)) {
+    m_strStatus = tally.anyFailed() ? kStatusCommError : "";
+    RepaintNow();
+    RefreshForm();
+    return;
+  }
   StepProgress();
   for (const Register& row : SettingRows()) PutDefault(row, *this);
   // EEPROM write enable is set apart from the settings, and written outside
   // any pause of sampling: it goes out between two passes.
-  TransactionTally tally;
   const Register& eeprom = EepromWriteRow();
   m_bEepromWrite = eeprom.defaultRaw;
   WriteRaw(eeprom.writeCode, eeprom.defaultRaw, tally);
@@ -135,6 +149,7 @@ void ViewCore::OnDownloadDefaults() {
 void ViewCore::OnVerifyDefaults() {
   TransactionTally tally;
   std::uint32_t errorMask = 0;
+  std::string differing;  // the captions of the rows judged different
   ReadForm();
   SuspendSampling();
   m_strStatus = kStatusPleaseWait;
@@ -144,7 +159,10 @@ void ViewCore::OnVerifyDefaults() {
     const Register& row = *FindByReadCode(step.readCode);
     if (const auto raw = ReadRaw(row.readCode, tally)) {
       ShowRaw(row, *raw);
-      errorMask |= Judge(row, *raw);
+      if (const std::uint32_t bit = Judge(row, *raw); bit != 0) {
+        errorMask |= bit;
+        differing += (differing.empty() ? "" : ", ") + std::string(row.caption);
+      }
     }
     if (tally.lineDead()) break;
     if (step.stepAfter) StepProgress();
@@ -160,6 +178,9 @@ void ViewCore::OnVerifyDefaults() {
     std::snprintf(text, sizeof text, kStatusErrorsFormat, static_cast<unsigned>(errorMask));
     m_strStatus = text;
   }
+  // Rows share bits of the mask; the list names each setting that differs.
+  const bool masked = !tally.anyFailed() && errorMask != 0;
+  ShowDefaultsDifferences(masked ? "Settings that differ from the defaults: " + differing : "");
   ShowVerdictAndResume();
 }
 

@@ -11,13 +11,16 @@ ViewCore::ViewCore(ControllerLink& link, const CoreClocks& clocks) : link_(link)
 
 std::optional<std::int32_t> ViewCore::ReadRaw(const char* code, TransactionTally& tally) {
   const std::int32_t raw = link_.getcomval(code);
-  if (tally.Note(LastOutcome(link_)) != Outcome::Sound) return std::nullopt;
+  const Outcome outcome = tally.Note(LastOutcome(link_));
+  NoteTransaction(code, false, raw, tally);
+  if (outcome != Outcome::Sound) return std::nullopt;
   return raw;
 }
 
 void ViewCore::WriteRaw(const char* code, std::int32_t raw, TransactionTally& tally) {
   link_.setint(code, raw);
   tally.Note(LastOutcome(link_));
+  NoteTransaction(code, true, raw, tally);
 }
 
 void ViewCore::RunBusy(const std::function<TransactionTally()>& work) {

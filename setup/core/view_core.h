@@ -4,6 +4,8 @@
 // recording form. Everything runs on the window's one thread.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board_backup.h"
 #include "catalogue.h"
 #include "control_ids.h"
 #include "controller_link.h"
@@ -28,6 +31,14 @@ struct SettingDifference {
   std::string formValue;
   std::string boardValue;
 };
+
+// What the user does with Compare with Board's verdict.
+enum class ComparisonAnswer { Close, SendDifferences, ReadBoardValues };
+
+// The values of the setting members as the form last showed or read them,
+// to tell whether the form's settings changed since.
+using SettingMembers = std::vector<std::string>;
+SettingMembers SettingMembersOf(const ViewMembers& view);
 
 class ViewCore : public ViewMembers {
  public:
@@ -64,11 +75,26 @@ class ViewCore : public ViewMembers {
   // Called after every sampling pass with what it read; the window hands the
   // readings on to whatever follows them.
   virtual void ReadingsTaken(const PassReadings& /*readings*/) {}
-  // Shows what Compare with Board found: the settings that differ, or none.
-  virtual void ShowComparison(const std::vector<SettingDifference>& differences) = 0;
+  // Shows what Compare with Board found: the settings that differ, or none;
+  // and what the user chose to do with them.
+  virtual ComparisonAnswer ShowComparison(const std::vector<SettingDifference>& differences) = 0;
   // Called after each port choice once m_bPortOpen holds the open result;
   // the window tells beside the status box why a port did not open.
   virtual void ExplainOpenResult() {}
+  // Asks before a write (caption the application name, Yes and Cancel,
+  // Cancel the default) and waits; true for Yes.
+  virtual bool AskUser(const std::string& question) = 0;
+  // Tells what became of a command (OK) and waits.
+  virtual void TellUser(const std::string& text) = 0;
+  // The status bar's word on the board: what failed and where, empty once a
+  // transaction is sound again.
+  virtual void ShowBoardMessage(const std::string& /*text*/) {}
+  // A reading box whose last read failed keeps its value, shown stale (its
+  // tool tip says when it was read) until a read of it succeeds again.
+  virtual void ShowReadingStale(int /*control*/, bool /*stale*/, const std::string& /*toolTip*/) {}
+  // The settings VERIFY DEFAULTS found differing from the defaults, by
+  // caption, for the status box's tool tip and the status bar; empty for none.
+  virtual void ShowDefaultsDifferences(const std::string& /*list*/) {}
 
   // --- Handlers, routed from the form's controls and timer. ---
   void OnInitialize();
@@ -89,6 +115,12 @@ class ViewCore : public ViewMembers {
   // The Settings menu's commands on the board.
   void OnSendAll();
   void OnCompareWithBoard();
+  // Puts back what the board held before the last bulk write, from its backup.
+  void OnUndoLastWrite();
+  // Whether a bulk write has been made whose backup Undo can put back.
+  bool CanUndoLastWrite() const { return !lastBackup_.empty(); }
+  // The backup taken before the last bulk write; empty before the first.
+  const std::string& LastBackup() const { return lastBackup_; }
 
   // --- Operations behind the handlers. Those that make transactions
   // return how they went; an operation stops at a dead line. ---
@@ -112,9 +144,9 @@ class ViewCore : public ViewMembers {
   // the form; nothing after refusing the first entry that cannot be sent.
   // The refusal's message ends with outcome.
   std::optional<std::vector<std::int32_t>> TakeGroupValues(Group group, std::string_view outcome = "Nothing was sent.");
-  // The settings of all three group writes, taken the same way, for a
-  // settings file: a refusal ends "Nothing was saved."
-  std::optional<Settings> TakeSettings();
+  // The settings of all three group writes, taken the same way; the
+  // refusal ends with outcome.
+  std::optional<Settings> TakeSettings(std::string_view outcome = "Nothing was saved.");
   // Puts settings into their members, as a read of the board would.
   void PutSettings(const Settings& settings);
   // The raw value a setting's box shows, when it is one the box cannot show
@@ -123,6 +155,33 @@ class ViewCore : public ViewMembers {
   std::optional<std::int32_t> ShownUnreadable(const Register& row) const;
 
  private:
+  // How the link answered lately, for the status bar's word on the board.
+  enum class LinkTrouble { None, NoPort, NoReply, Garbled };
+
+  // The board's settings read and kept in a backup before written goes to
+  // the board, then the questions: how many settings it changes (none: the
+  // board already holds them, and nothing is written), and a set point
+  // outside the board's range. False, with the reason told, when the write
+  // is not to be made. what names the command in the texts; undo says that
+  // the write puts back the last backup.
+  bool KeepBoardAndAsk(const std::string& what, const Settings& written, TransactionTally& tally, bool undo = false);
+  // Writes settings in their order, sampling paused around them.
+  void WriteSettings(const Settings& settings, TransactionTally& tally);
+  // Before a TUNING write: FIXED SET TEMP. against the range the board
+  // holds, read first when not known; false when it is not to be sent.
+  bool ConfirmSetPoint(std::int32_t setPoint, TransactionTally& tally);
+  // Compare's Send Differences to Board: the form's values of the settings
+  // that differ, after the backup and the question.
+  void SendDifferences(const std::vector<SettingDifference>& differences);
+  // What a sound or failed transaction of an operation tells of the board:
+  // the range it holds, and the status bar's word on the link, which a sound
+  // transaction clears unless its operation has failed already.
+  void NoteTransaction(const char* code, bool written, std::int32_t raw, const TransactionTally& tally);
+  void NoteOutcome(Outcome outcome, const TransactionTally& tally);
+  std::string BoardMessageText() const;
+  // The reading boxes of a sampling pass, stale where their read failed.
+  void NoteReadings(const PassReadings& readings);
+
   // The busy frame around INITIALIZE, the three Send Box Values and the
   // Settings menu's commands on the board.
   void RunBusy(const std::function<TransactionTally()>& work);
@@ -148,6 +207,19 @@ class ViewCore : public ViewMembers {
   // A sampling pass is running (a pass can be asked for again from inside
   // the modal loop of a validation message of its own read of the form).
   bool passRunning_ = false;
+  // SET TEMP LOW and HIGH RANGE as the board on the open port holds them,
+  // from its last sound read or write of them; unknown after a port choice.
+  std::optional<std::int32_t> boardSetLow_;
+  std::optional<std::int32_t> boardSetHigh_;
+  // The backup taken before the last bulk write, and that write's name.
+  std::string lastBackup_;
+  std::string lastWrite_;
+  LinkTrouble trouble_ = LinkTrouble::None;
+  std::string troubleSince_;  // HH:MM:SS of the first transaction without a reply
+  // When each reading of a pass (in pass order) was last read soundly, and
+  // whether its box shows it stale.
+  std::array<std::optional<std::chrono::system_clock::time_point>, PassReadings::kCount> lastRead_{};
+  std::array<bool, PassReadings::kCount> readingStale_{};
   // The settings whose box shows a value that does not read back (a
   // fiftieths register at raw 2^30 shows -21474836.48, which is -2^30): the
   // raw value and the text it was shown as, so that no write, file or

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "tecset_doc.h"
+
 namespace apptest {
 
 void CallLog::record(const std::string& call) {
@@ -84,6 +86,8 @@ void Tecset::start(const QStringList& arguments) {
 }
 
 Tecset::~Tecset() {
+  // The test's changes of the form are not for saving: the window closes without asking.
+  if (app.document()) app.document()->SetModifiedFlag(false);
   if (app.frame()) app.frame()->close();
   if (mapped_) unsetenv("KT246_COM1");
 }

@@ -63,7 +63,8 @@ class LockKeysOff : public tecset::LockKeyProvider {
 
 // TECSET as the program starts it (InitInstance with arguments), with every
 // lock key off: over the program's own link with COM1 mapped to the device
-// com1, or over link. At the end the frame closes and COM1's mapping goes.
+// com1, or over link. At the end the frame closes without asking to save, and
+// COM1's mapping goes.
 struct Tecset {
   explicit Tecset(const std::string& com1, const QStringList& arguments = {QStringLiteral("tecset")});
   explicit Tecset(tecset::ControllerLink& link, const QStringList& arguments = {QStringLiteral("tecset")});

@@ -1,5 +1,6 @@
 // One QApplication for all tests of the window, on the offscreen platform,
-// with the user's configuration folder (the profile's place) a temporary one.
+// with the user's configuration folder (the profile's place) and state folder
+// (the backups' place) temporary ones.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   QApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setQuitOnLastWindowClosed(false);

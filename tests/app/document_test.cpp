@@ -242,7 +242,8 @@ TEST_F(Documents, AFileThatCannotBeOpenedIsNamedWithTheReasonAndChangesNothing) 
     EXPECT_EQ((*seen)[0].title, "KT246 REV D SETUP FOR TEC CONTROL");
     EXPECT_EQ((*seen)[0].icon, QMessageBox::Warning);
     EXPECT_EQ((*seen)[0].text, "Failed to open document.\n\n" + c.path + "\n" + c.reason);
-    EXPECT_EQ(app.frame()->windowTitle(), "  TEC CONTROL SETUP PROGRAM - KT246 REVD ");
+    // The form's change of FIXED SET TEMP. stays marked as not saved.
+    EXPECT_EQ(app.frame()->windowTitle(), "  TEC CONTROL SETUP PROGRAM* - KT246 REVD ");
     EXPECT_TRUE(app.recentFiles().isEmpty());
     EXPECT_TRUE(app.document()->GetPathName().isEmpty()) << "never the document's file";
     EXPECT_EQ(view->m_strFixedSetTemp, "  1.00");

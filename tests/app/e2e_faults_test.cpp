@@ -5,14 +5,17 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 
 #include "app_fixture.h"
 #include "comm_fault_cases.h"
-#include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_on_sim.h"
+#include "tecset_doc.h"
 
 using namespace tecset;
 using apptest::ctl;
@@ -21,15 +24,12 @@ using faultcases::Operation;
 
 namespace {
 
-class FaultsInTheWindow : public ::testing::TestWithParam<FaultCase> {
+class FaultsInTheWindow : public ::testing::TestWithParam<FaultCase>, public apptest::TecsetOnSim {
  protected:
+  FaultsInTheWindow() : TecsetOnSim(GetParam().simArgs) {}
+
   void click(int id) { QTest::mouseClick(view->control(id), Qt::LeftButton); }
 
-  kt246test::Simulator sim{GetParam().simArgs};
-  apptest::Tecset tecset{sim.devicePath()};
-  CTECSETApp& app = tecset.app;
-  bool started = tecset.started;
-  CTECSETView* view = tecset.view;
 };
 
 TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
@@ -47,6 +47,17 @@ TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
   }
   view->m_strStatus = "before";
   view->RefreshForm();
+  // The questions before a write are answered Yes; what became of it, OK.
+  auto answered = apptest::answerModals(
+      [](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->button(QMessageBox::Yes)) {
+          box->button(QMessageBox::Yes)->click();
+        } else {
+          apptest::pressOk(w);
+        }
+      },
+      3);
   switch (c.op) {
     case Operation::Initialize: click(1001); break;
     case Operation::SendTuning:
@@ -54,11 +65,14 @@ TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
       click(1003);
       EXPECT_EQ(ctl<QLineEdit>(*view, 1000)->text(), "2") << "a write leaves the boxes as typed";
       break;
-    case Operation::DownloadDefaults:
+    case Operation::DownloadDefaults: {
       click(1044);
-      EXPECT_EQ(ctl<QLineEdit>(*view, 1000)->text(), " 25.00") << "the defaults show, whatever the line did";
-      EXPECT_EQ(ctl<QComboBox>(*view, 1031)->currentText(), "THERMISTOR 2 15K");
+      // Once the board's settings are kept, the defaults show, whatever the line did.
+      const bool kept = c.frames.size() > op.readsFirst;
+      EXPECT_EQ(ctl<QLineEdit>(*view, 1000)->text(), kept ? " 25.00" : "") << "the defaults show, whatever the line did";
+      EXPECT_EQ(ctl<QComboBox>(*view, 1031)->currentText(), kept ? "THERMISTOR 2 15K" : "");
       break;
+    }
     case Operation::VerifyDefaults: click(1047); break;
     case Operation::CommCheck: click(1033); break;
     case Operation::SamplingPass:

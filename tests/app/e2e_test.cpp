@@ -13,15 +13,16 @@
 #include <cstdlib>
 
 #include "app_fixture.h"
-#include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_on_sim.h"
+#include "tecset_doc.h"
 
 using namespace tecset;
 using apptest::ctl;
 
 namespace {
 
-class AgainstTheSimulator : public ::testing::Test {
+class AgainstTheSimulator : public ::testing::Test, public apptest::TecsetOnSim {
  protected:
   AgainstTheSimulator() { tecset.activate(); }
 
@@ -44,11 +45,6 @@ class AgainstTheSimulator : public ::testing::Test {
     return n;
   }
 
-  kt246test::Simulator sim;
-  apptest::Tecset tecset{sim.devicePath()};
-  CTECSETApp& app = tecset.app;
-  bool started = tecset.started;
-  CTECSETView* view = tecset.view;
 };
 
 TEST_F(AgainstTheSimulator, ChooseCom1WithTheKeyboardThenInitialize) {

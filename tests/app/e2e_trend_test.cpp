@@ -9,8 +9,9 @@
 
 #include "app_fixture.h"
 #include "run_watch.h"
-#include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_on_sim.h"
+#include "tecset_doc.h"
 
 using namespace tecset;
 using apptest::ctl;
@@ -20,9 +21,10 @@ namespace {
 // A form box's text as the trend's files write it.
 std::string boxText(CTECSETView& view, int id) { return ctl<QLineEdit>(view, id)->text().trimmed().toStdString(); }
 
-class TrendAgainstTheSimulator : public ::testing::Test {
+class TrendAgainstTheSimulator : public ::testing::Test, public apptest::TecsetOnSim {
  protected:
-  explicit TrendAgainstTheSimulator(std::vector<std::string> simArgs = {}) : sim(std::move(simArgs)) {}
+  explicit TrendAgainstTheSimulator(std::vector<std::string> simArgs = {})
+      : TecsetOnSim(std::move(simArgs), {QStringLiteral("TECSET")}) {}
 
   // COM1 chosen, then passes every 0.1 s until count have been made.
   void samplePasses(std::size_t count) {
@@ -36,11 +38,6 @@ class TrendAgainstTheSimulator : public ::testing::Test {
   }
   RunWatch& watch() { return *app.frame()->watch(); }
 
-  kt246test::Simulator sim;
-  apptest::Tecset tecset{sim.devicePath(), {QStringLiteral("TECSET")}};
-  CTECSETApp& app = tecset.app;
-  bool started = tecset.started;
-  CTECSETView* view = tecset.view;
 };
 
 TEST_F(TrendAgainstTheSimulator, EveryPassReachesTheTrendAsTheBoxesShowIt) {

@@ -78,11 +78,13 @@ TEST_F(Failures, ABadEntryInAGroupSendsNothingAndIsNamed) {
     }
     EXPECT_NE(ctl<QLineEdit>(view, 1043)->text(), "Please Wait!!!");
   }
-  // The same groups once every entry is sendable.
+  // The same groups once every entry is sendable; the TUNING send reads the
+  // board's set range first, which holds its set point.
   fillTheGroups();
   link.calls.clear();
+  link.values["55"] = 10000;
   for (int button : {1003, 1010, 1011}) QTest::mouseClick(view.control(button), Qt::LeftButton);
-  EXPECT_EQ(link.calls.size(), 29u);
+  EXPECT_EQ(link.calls.size(), 2u + 29u);
 }
 
 TEST_F(Failures, ARejectedSampleTimeNeverStartsSampling) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QTest>
@@ -37,19 +38,25 @@ class Routing : public ::testing::Test {
 TEST_F(Routing, EveryClickReachesItsHandler) {
   // In this order: INITIALIZE fills zeros, first items and clear boxes, and
   // DOWNLOAD DEFAULTS ticks EEPROM WRITE ENABLE, which the click then clears.
+  // DOWNLOAD DEFAULTS keeps the board's 29 settings and asks before its 30
+  // writes, and again for its set point outside the board's range, 0 to 0.
   struct Case {
     int id;
     const char* firstCall;  // the first transaction of the handler
     int calls;              // transactions it makes
+    int questions;          // answered Yes
   } cases[] = {
-      {1001, "read 50", 31}, {1003, "write 1c=0", 5}, {1010, "write 26=0", 4}, {1011, "write 29=0", 20},
-      {1044, "write 34=1", 30}, {1047, "read 50", 30}, {1040, "write 34=0", 1}, {1035, "write 33=1", 1},
-      {1033, "read 01", 1},
+      {1001, "read 50", 31, 0}, {1003, "write 1c=0", 5, 0}, {1010, "write 26=0", 4, 0},
+      {1011, "write 29=0", 20, 0}, {1044, "read 50", 29 + 30, 2}, {1047, "read 50", 30, 0},
+      {1040, "write 34=0", 1, 0}, {1035, "write 33=1", 1, 0}, {1033, "read 01", 1, 0},
   };
   for (const auto& c : cases) {
     link.calls.clear();
     view.RefreshForm();
+    auto asked = apptest::answerModals(
+        [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); }, c.questions);
     QTest::mouseClick(view.control(c.id), Qt::LeftButton);
+    EXPECT_EQ(static_cast<int>(asked->size()), c.questions) << c.id;
     ASSERT_FALSE(link.calls.empty()) << c.id;
     EXPECT_EQ(link.calls.front(), c.firstCall) << c.id;
     EXPECT_EQ(static_cast<int>(link.calls.size()), c.calls) << c.id;
@@ -263,7 +270,7 @@ TEST_F(Routing, SendSetRangeWritesTwiceAboutThreeSecondsApart) {
 // target that holds its handler; the edit keys have none.
 TEST(CommandTable, EveryMenuCommandHasOneRouteAndTheEditKeysNone) {
   for (const MenuItem& item : mainMenu()) {
-    if (item.command == 0) continue;
+    if (item.command == 0 || item.command == ids::kFileMruFile1) continue;  // a separator, the recent files' submenu
     const CommandRoute* route = findCommandRoute(item.command);
     ASSERT_NE(route, nullptr) << item.text;
     EXPECT_EQ(std::count_if(commandTable().begin(), commandTable().end(),

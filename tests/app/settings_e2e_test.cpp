@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "settings_file.h"
 #include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_doc.h"
 
 using namespace tecset;
 using apptest::ctl;
@@ -123,10 +125,15 @@ TEST(SettingsAgainstTheSimulator, SendAllWritesTheThreeGroupsThenCompareFindsThe
   EXPECT_EQ(sim.frames().size() - start, 29u) << "29 reads";
 
   const std::size_t sendStart = sim.frames().size();
+  auto asked = apptest::answerModals(
+      [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
   tecset.app.frame()->OnCommand(ids::kSettingsSendAll);
+  ASSERT_EQ(asked->size(), 1u);
+  EXPECT_TRUE((*asked)[0].text.startsWith("Send All to Board changes 1 of the board's 29 settings.")) << (*asked)[0].text.toStdString();
   std::vector<std::string> expected;
+  for (const Register& row : SettingRows()) expected.push_back(row.readCode);  // the backup
   for (const Register& row : SettingRows()) expected.push_back(row.writeCode);
-  EXPECT_EQ(codesFrom(sim, sendStart), expected) << "TUNING, CALIBRATE, CONFIGURE in write order";
+  EXPECT_EQ(codesFrom(sim, sendStart), expected) << "the board kept, then TUNING, CALIBRATE, CONFIGURE in write order";
   EXPECT_EQ(tecset.view().m_strStatus, "");
   EXPECT_EQ(tecset.compare(), QStringList{"The board holds the settings shown."});
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -94,12 +95,14 @@ TEST_F(Shell, SettingsMenuShowsItsCommandsKeysAndPrompts) {
     const char* prompt;
   } const items[] = {
       {"&Open...\tCtrl+O", "Open a settings file and show its settings in the form"},
+      {"Open &Recent", "Open a settings file opened or saved lately"},
       {"&Save\tCtrl+S", "Save the form's settings in the settings file"},
       {"Save &As...", "Save the form's settings in a settings file of another name"},
       {"&Print...\tCtrl+P", "Print the settings sheet"},
       {nullptr, nullptr},
       {"Se&nd All to Board", "Send the TUNING, CALIBRATE and CONFIGURE settings to the board"},
       {"&Compare with Board", "Compare the board's settings with the form's"},
+      {"&Undo Last Write to Board", "Put back the settings the board held before the last write to it"},
   };
   ASSERT_EQ(settings->actions().size(), static_cast<qsizetype>(std::size(items)));
   menuBar()->setActiveAction(menuBar()->actions()[1]);
@@ -111,6 +114,12 @@ TEST_F(Shell, SettingsMenuShowsItsCommandsKeysAndPrompts) {
       continue;
     }
     EXPECT_EQ(action->text(), items[i].text);
+    if (!action->isEnabled()) {
+      // Undo before any write to the board: greyed, which shows no prompt.
+      EXPECT_EQ(action->text(), "&Undo Last Write to Board");
+      EXPECT_EQ(action->statusTip(), items[i].prompt);
+      continue;
+    }
     settings->setActiveAction(action);
     EXPECT_EQ(frame->paneTexts()[0], items[i].prompt) << items[i].text;
   }
@@ -202,7 +211,13 @@ TEST_F(Shell, NewShowsTheMembersAgainAndRestoresTheCaption) {
   app.view()->RefreshForm();
   edit->setFocus();
   edit->setText("typed, never read");
+  // The form's settings changed: New asks first.
+  EXPECT_EQ(frame->windowTitle(), "  TEC CONTROL SETUP PROGRAM* - KT246 REVD ");
+  auto asked = apptest::answerModals(
+      [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Discard)->click(); });
   QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(asked->size(), 1u);
+  EXPECT_EQ((*asked)[0].text, "Save changes to TEC CONTROL SETUP PROGRAM?");
   EXPECT_EQ(edit->text(), " 25.00");
   EXPECT_EQ(frame->windowTitle(), "  TEC CONTROL SETUP PROGRAM - KT246 REVD ");
   EXPECT_TRUE(link.calls.empty()) << "port and sampling are not touched";

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -271,7 +272,7 @@ TEST_F(Trend, AFailedReadIsAGapAndTheCursorReadsOutThePassUnderThePointer) {
   const QString failedReadout = in<QLabel>("readout")->text();
   EXPECT_TRUE(failedReadout.contains("TEMP \u2014")) << failedReadout.toStdString();
   EXPECT_TRUE(failedReadout.contains("SET TEMP 25.00")) << failedReadout.toStdString();
-  EXPECT_TRUE(failedReadout.contains("OUTPUT 50.1 %")) << failedReadout.toStdString();
+  EXPECT_TRUE(failedReadout.contains("OUTPUT 50.1\u00a0%")) << failedReadout.toStdString();
   pointAt(xOf(2));
   const QString soundReadout = in<QLabel>("readout")->text();
   EXPECT_TRUE(soundReadout.contains("TEMP 24.31")) << soundReadout.toStdString();
@@ -283,6 +284,41 @@ TEST_F(Trend, AFailedReadIsAGapAndTheCursorReadsOutThePassUnderThePointer) {
   EXPECT_FALSE(columns[kTemp][column(1)].hasValues);
   EXPECT_TRUE(columns[kTemp][column(2)].openStart);
   EXPECT_FALSE(columns[kSet][column(2)].openStart);
+}
+
+// At the window's own size the read-out of every series shows whole, with
+// each value beside its unit, and the legend stands outside the plot, where
+// it hides none of the newest passes.
+TEST_F(Trend, TheReadOutShowsWholeAndTheLegendHidesNoData) {
+  apptest::waitFor([&] { return plot()->isVisible(); });
+  trend->setFont(QFont(trend->font().family(), 11));  // a larger desktop font than the form's
+  for (int i = 0; i < 3; ++i) {
+    link.values["01"] = -1234567 - i;  // the widest values a pass gives
+    link.values["03"] = -7654321;
+    link.values["06"] = -1111111;
+    link.values["02"] = 511;
+    QTest::qWait(20);
+    pass();
+  }
+  in<QComboBox>("spanList")->setCurrentText("All");
+  const QRect area = plot()->plotArea();
+  QTest::mouseMove(plot(), QPoint(area.right() - 1, area.center().y()));
+  auto* readout = in<QLabel>("readout");
+  ASSERT_TRUE(apptest::waitFor([&] { return !readout->text().isEmpty(); }));
+  QApplication::processEvents();
+  const QString text = readout->text();
+  for (const char* part : {"SET TEMP -76543.21", "TEMP -12345.69", "INPUT 2 AS TEMP. -11111.11", "OUTPUT -100.0\u00a0%"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << text.toStdString();
+  }
+  const QRect needed = readout->fontMetrics().boundingRect(QRect(0, 0, readout->contentsRect().width(), 10000),
+                                                            Qt::TextWordWrap, text);
+  EXPECT_LE(needed.height(), readout->contentsRect().height()) << "every line of it shows";
+  EXPECT_LE(needed.width(), readout->contentsRect().width());
+  EXPECT_LE(readout->geometry().right(), trend->width());
+
+  EXPECT_FALSE(plot()->legendArea().isEmpty());
+  EXPECT_FALSE(plot()->legendArea().intersects(area)) << "the legend stands outside the plot";
+  EXPECT_GE(area.top(), plot()->legendArea().bottom());
 }
 
 TEST_F(Trend, ExportCsvAndSaveImageWriteTheirFilesAndNoDialogSettings) {

@@ -47,12 +47,15 @@ TEST_P(FaultsInTheCore, FramesMembersStatusAndLog) {
       form.OnSendTuning();
       EXPECT_EQ(form.m_strFixedSetTemp, "25") << "a write leaves the boxes as typed";
       break;
-    case Operation::DownloadDefaults:
+    case Operation::DownloadDefaults: {
       form.m_strFixedSetTemp = "99";
       form.OnDownloadDefaults();
-      EXPECT_EQ(form.m_strFixedSetTemp, " 25.00") << "the defaults show, whatever the line did";
-      EXPECT_EQ(form.m_nSensorType, 1);
+      // Once the board's settings are kept, the defaults show, whatever the line did.
+      const bool kept = c.frames.size() > op.readsFirst;
+      EXPECT_EQ(form.m_strFixedSetTemp, kept ? " 25.00" : "99");
+      EXPECT_EQ(form.m_nSensorType, kept ? 1 : -1);
       break;
+    }
     case Operation::VerifyDefaults: form.OnVerifyDefaults(); break;
     case Operation::CommCheck: form.OnCommCheck(); break;
     case Operation::SamplingPass:

@@ -2,6 +2,7 @@
 // pseudo-terminal, against the simulated controller.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,13 @@ TEST_F(EndToEnd, DownloadThenVerifyFindsNoErrors) {
   EXPECT_EQ(form.m_strStatus, "");
   form.OnDownloadDefaults();
   const std::vector<std::string> writes = Codes(sim);
-  const std::vector<std::string> expectedWrites = {"34", "1c", "1d", "1e", "1f", "25", "26", "27", "0c", "0d",
-                                                   "29", "21", "20", "2b", "2c", "28", "2e", "23", "24", "22",
-                                                   "2f", "2a", "2d", "31", "32", "30", "0e", "35", "0f", "36"};
+  const std::vector<std::string> expectedWrites = {
+      // The board's settings kept first.
+      "50", "51", "52", "53", "59", "5a", "5b", "5c", "5d", "42", "55", "54", "44", "45", "41", "47", "57", "58",
+      "56", "48", "43", "46", "4a", "4b", "49", "5e", "4d", "5f", "4e",
+      // Then the writes.
+      "34", "1c", "1d", "1e", "1f", "25", "26", "27", "0c", "0d", "29", "21", "20", "2b", "2c", "28", "2e", "23",
+      "24", "22", "2f", "2a", "2d", "31", "32", "30", "0e", "35", "0f", "36"};
   EXPECT_EQ(writes, expectedWrites);
   form.OnVerifyDefaults();
   EXPECT_EQ(form.m_strStatus, "NO ERRORS!!!");
@@ -95,6 +100,63 @@ TEST_F(EndToEnd, GroupWritesReadBackThroughInitialize) {
   EXPECT_EQ(form.m_bDisplayEnable, 1);
   form.OnVerifyDefaults();
   EXPECT_EQ(form.m_strStatus, "ERRORS= 40081");
+}
+
+// The simulator's 29 settings, read through the setup program's link.
+std::vector<std::int32_t> BoardRegisters() {
+  std::vector<std::int32_t> raw;
+  const tecset::BoardReading board = tecset::ReadBoardSettings([](const tecset::Register& row) {
+    const std::int32_t value = tecset::SetupProgramLink().getcomval(row.readCode);
+    return tecset::SetupProgramLink().ecode() == 0 ? std::optional<std::int32_t>(value) : std::nullopt;
+  });
+  EXPECT_TRUE(board.ok());
+  for (const tecset::Setting& s : board.settings) raw.push_back(s.raw);
+  return raw;
+}
+
+std::vector<std::int32_t> RawOf(const tecset::Settings& settings) {
+  std::vector<std::int32_t> raw;
+  for (const tecset::Setting& s : settings) raw.push_back(s.raw);
+  return raw;
+}
+
+// Each bulk write keeps what the board held in a backup, and Undo puts it back.
+TEST_F(EndToEnd, EveryBulkWriteKeepsTheBoardAndUndoPutsItBack) {
+  struct Case {
+    const char* name;
+    void (*run)(coretest::RecordingForm& form);
+  } const cases[] = {
+      {"DOWNLOAD DEFAULTS", [](coretest::RecordingForm& form) { form.OnDownloadDefaults(); }},
+      {"Send All to Board",
+       [](coretest::RecordingForm& form) {
+         form.OnInitialize();
+         form.m_strIntegralGain = "1.25";
+         form.OnSendAll();
+       }},
+      {"Send Differences to Board",
+       [](coretest::RecordingForm& form) {
+         form.OnInitialize();
+         form.m_strIntegralGain = "1.25";
+         form.m_nUnits = 0;
+         form.comparisonAnswer = tecset::ComparisonAnswer::SendDifferences;
+         form.OnCompareWithBoard();
+       }},
+  };
+  for (const Case& c : cases) {
+    kt246test::Simulator sim({"--set", "50=3075", "--set", "43=6", "--set", "5d=101", "--set", "4b=1"});
+    Open(sim);
+    const std::vector<std::int32_t> before = BoardRegisters();
+    c.run(form);
+    ASSERT_TRUE(form.CanUndoLastWrite()) << c.name;
+    const tecset::SettingsFileRead backup = tecset::ReadSettingsFile(form.LastBackup());
+    ASSERT_TRUE(backup.settings.has_value()) << c.name << ": " << form.LastBackup();
+    EXPECT_EQ(RawOf(*backup.settings), before) << c.name << ": the backup holds what the board held";
+    EXPECT_NE(BoardRegisters(), before) << c.name;
+
+    form.OnUndoLastWrite();
+    EXPECT_EQ(BoardRegisters(), before) << c.name << ": Undo puts it back";
+    EXPECT_EQ(form.m_strStatus, "") << c.name;
+  }
 }
 
 TEST_F(EndToEnd, GainTravelsAsSigned32Bit) {

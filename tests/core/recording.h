@@ -88,6 +88,11 @@ class RecordingForm : public tecset::ViewCore {
   bool readFormResult = true;  // what every read of the form reports
   std::vector<tecset::PassReadings> passes;  // what each sampling pass handed on
   std::vector<std::vector<tecset::SettingDifference>> comparisons;  // what each Compare with Board showed
+  tecset::ComparisonAnswer comparisonAnswer = tecset::ComparisonAnswer::Close;
+  std::vector<bool> answers;  // what the questions are answered in turn; Yes once they run out
+  std::vector<std::string> boardMessages;  // each word on the board in turn
+  std::map<int, std::string> staleReadings;  // reading box -> its tool tip, while it is stale
+  std::string defaultsDifferences;
   std::map<int, bool> lamps;
   std::map<int, int> timers;  // id -> period in ms
   std::map<int, bool> enabled;
@@ -133,13 +138,38 @@ class RecordingForm : public tecset::ViewCore {
     journal_.push_back("refuse " + std::to_string(control) + " " + message);
   }
   void ReadingsTaken(const tecset::PassReadings& readings) override { passes.push_back(readings); }
-  void ShowComparison(const std::vector<tecset::SettingDifference>& differences) override {
+  tecset::ComparisonAnswer ShowComparison(const std::vector<tecset::SettingDifference>& differences) override {
     journal_.push_back("compare " + std::to_string(differences.size()));
     comparisons.push_back(differences);
+    return comparisonAnswer;
   }
+  // A backup's name, which carries the time, is journalled as BACKUP.
+  bool AskUser(const std::string& question) override {
+    std::string text = question;
+    const std::string folder = tecset::BackupFolder() + "/";
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
+      const std::size_t end = text.find(tecset::kSettingsExtension, at);
+      if (end == std::string::npos) break;
+      text.replace(at, end + std::string(tecset::kSettingsExtension).size() - at, "BACKUP");
+    }
+    journal_.push_back("ask " + text);
+    if (asked_ >= answers.size()) return true;
+    return answers[asked_++];
+  }
+  void TellUser(const std::string& text) override { journal_.push_back("tell " + text); }
+  void ShowBoardMessage(const std::string& text) override { boardMessages.push_back(text); }
+  void ShowReadingStale(int control, bool stale, const std::string& toolTip) override {
+    if (stale) {
+      staleReadings[control] = toolTip;
+    } else {
+      staleReadings.erase(control);
+    }
+  }
+  void ShowDefaultsDifferences(const std::string& list) override { defaultsDifferences = list; }
 
  private:
   Journal& journal_;
+  std::size_t asked_ = 0;
 };
 
 // Clocks for tests: the wall clock returns the scripted readings in turn,
@@ -196,5 +226,25 @@ struct Rig {
     return taken;
   }
 };
+
+// The journal's entries that begin with prefix, without it.
+inline Journal Only(const Journal& journal, const std::string& prefix) {
+  Journal picked;
+  for (const std::string& entry : journal) {
+    if (entry.starts_with(prefix)) picked.push_back(entry.substr(prefix.size()));
+  }
+  return picked;
+}
+
+// The factory settings, on the board and in the form; the journal emptied.
+inline void Defaults(Rig& rig) {
+  tecset::Settings settings;
+  for (const tecset::Register& row : tecset::SettingRows()) {
+    settings.push_back({&row, row.defaultRaw});
+    rig.link.values[row.readCode] = row.defaultRaw;
+  }
+  rig.form.PutSettings(settings);
+  rig.Take();
+}
 
 }  // namespace coretest

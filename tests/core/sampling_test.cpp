@@ -271,4 +271,43 @@ TEST(Sampling, FailedReadingsKeepTheirBoxesLampsAndLeaveTheirFieldEmpty) {
   EXPECT_FALSE(rig.form.passes[1].anyMissing());
 }
 
+// A board that stops answering: the boxes whose read failed show stale with
+// the time of their last sound read, and the status bar says what failed,
+// until the next sound transaction.
+TEST(Sampling, ALostBoardIsNamedAndItsReadingsShowStale) {
+  Rig rig;
+  rig.form.m_strComPort = "COM1";
+  rig.form.m_bPortOpen = 1;
+  rig.form.OnSample();
+  rig.form.OnTimer(1);
+  EXPECT_TRUE(rig.form.staleReadings.empty());
+  EXPECT_TRUE(rig.form.boardMessages.empty());
+
+  rig.link.faults = {{"02", tecset::Outcome::Failed}};
+  rig.form.OnTimer(1);
+  EXPECT_EQ(rig.form.boardMessages, std::vector<std::string>{"Garbled replies from the board on COM1"});
+  ASSERT_EQ(rig.form.staleReadings.size(), 1u);
+  EXPECT_TRUE(rig.form.staleReadings[1046].starts_with("last read at ")) << rig.form.staleReadings[1046];
+  EXPECT_EQ(rig.form.staleReadings[1046].size(), std::string("last read at 14:02:11").size());
+
+  rig.link.faults = {{"01", tecset::Outcome::NoReply}};
+  rig.form.OnTimer(1);
+  ASSERT_EQ(rig.form.boardMessages.size(), 2u);
+  const std::string& noReply = rig.form.boardMessages[1];
+  EXPECT_TRUE(noReply.starts_with("No reply from the board on COM1 since ")) << noReply;
+  EXPECT_TRUE(noReply.ends_with(": check the cable, the power and the board's address")) << noReply;
+  EXPECT_EQ(rig.form.staleReadings.size(), 5u) << "the readings after the dead line were not made either";
+
+  rig.link.faults.clear();
+  rig.form.OnTimer(1);
+  EXPECT_EQ(rig.form.boardMessages.back(), "") << "cleared by the sound transaction";
+  EXPECT_TRUE(rig.form.staleReadings.empty());
+
+  // Without a port every transaction fails as one without a reply.
+  rig.form.m_bPortOpen = 0;
+  rig.link.faults = {{"50", tecset::Outcome::NoReply}};
+  rig.form.OnInitialize();
+  EXPECT_EQ(rig.form.boardMessages.back(), "No port is open: choose one in SELECT COMM PORT");
+}
+
 }  // namespace

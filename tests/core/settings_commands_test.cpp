@@ -7,30 +7,12 @@
 #include "recording.h"
 #include "register_text.h"
 
+using coretest::Defaults;
 using coretest::Journal;
+using coretest::Only;
 using coretest::Rig;
 
 namespace {
-
-// The journal's entries that begin with prefix, without it.
-Journal Only(const Journal& journal, const std::string& prefix) {
-  Journal picked;
-  for (const std::string& entry : journal) {
-    if (entry.starts_with(prefix)) picked.push_back(entry.substr(prefix.size()));
-  }
-  return picked;
-}
-
-// The form holding the factory set, and the link answering with it.
-void Defaults(Rig& rig) {
-  tecset::Settings settings;
-  for (const tecset::Register& row : tecset::SettingRows()) {
-    settings.push_back({&row, row.defaultRaw});
-    rig.link.values[row.readCode] = row.defaultRaw;
-  }
-  rig.form.PutSettings(settings);
-  rig.Take();
-}
 
 std::vector<std::string> Codes(std::string (*code)(const tecset::Register&)) {
   std::vector<std::string> codes;
@@ -60,6 +42,7 @@ TEST(SettingsCommands, TakenSettingsPutBackGiveTheSameMembers) {
 TEST(SettingsCommands, SendAllWritesTheThreeGroupsInOrderInOneBusyFrame) {
   Rig rig;
   Defaults(rig);
+  rig.link.values["50"] = 2000;  // the board differs in one setting
   rig.form.OnSendAll();
   const Journal journal = rig.Take();
   EXPECT_EQ(Only(journal, "write "),

@@ -44,6 +44,11 @@ const Journal kVerifyReads = Reads({"50", "|", "51", "52", "53", "|", "59", "5a"
 const Journal kSuspendWhileSampling = {"lamp 1053 off", "stop 1"};
 const Journal kResumeWhileSampling = {"lamp 1053 on", "start 1 1000"};
 
+// The reads that keep the board's settings before a bulk write, in write order.
+const Journal kBackupReads = Reads({"50", "51", "52", "53", "59", "5a", "5b", "5c", "5d", "42", "55", "54", "44", "45",
+                                    "41", "47", "57", "58", "56", "48", "43", "46", "4a", "4b", "49", "5e", "4d", "5f",
+                                    "4e"});
+
 void StartSampling(Rig& rig) {
   rig.form.OnSample();
   rig.Take();
@@ -97,13 +102,14 @@ TEST(Transfer, GroupWritesSendTheirMembersInOrder) {
   struct Case {
     const char* name;
     void (tecset::ViewCore::*handler)();
+    Journal reads;  // before the writes: the board's set range, not known yet
     Journal writes;
   };
   const Case cases[] = {
-      {"TUNING", &tecset::ViewCore::OnSendTuning,
+      {"TUNING", &tecset::ViewCore::OnSendTuning, {"read 55", "read 54"},
        {"write 1c=2500", "write 1d=500", "write 1e=0", "write 1f=-7", "write 25=100"}},
-      {"CALIBRATE", &tecset::ViewCore::OnSendCalibrate, {"write 26=0", "write 27=5", "write 0c=100", "write 0d=101"}},
-      {"CONFIGURE", &tecset::ViewCore::OnSendConfigure,
+      {"CALIBRATE", &tecset::ViewCore::OnSendCalibrate, {}, {"write 26=0", "write 27=5", "write 0c=100", "write 0d=101"}},
+      {"CONFIGURE", &tecset::ViewCore::OnSendConfigure, {},
        {"write 29=5", "write 21=10000", "write 20=-2000", "write 2b=1", "write 2c=1", "write 28=3", "write 2e=1",
         "write 23=9000", "write 24=0", "write 22=150", "write 2f=1", "write 2a=6", "write 2d=1", "write 31=1",
         "write 32=1", "write 30=98", "write 0e=14", "write 35=1", "write 0f=0", "write 36=0"}},
@@ -111,6 +117,7 @@ TEST(Transfer, GroupWritesSendTheirMembersInOrder) {
   for (bool sampling : {false, true}) {
     for (const Case& c : cases) {
       Rig rig;
+      rig.link.values = {{"55", 10000}, {"54", 0}};  // FIXED SET TEMP. 25.00 lies within
       if (sampling) StartSampling(rig);
       rig.form.m_strFixedSetTemp = "25";
       rig.form.m_strPropBand = "10.01";  // odd hundredths: truncated to 500
@@ -143,6 +150,9 @@ TEST(Transfer, GroupWritesSendTheirMembersInOrder) {
       (rig.form.*c.handler)();
       const Journal expected = Concat({
           {"readform", "status Please Wait!!!", "repaint"},
+          c.reads.empty() || !sampling ? Journal{} : kSuspendWhileSampling,
+          c.reads,
+          c.reads.empty() || !sampling ? Journal{} : kResumeWhileSampling,
           sampling ? kSuspendWhileSampling : Journal{},
           c.writes,
           sampling ? kResumeWhileSampling : Journal{},
@@ -162,10 +172,18 @@ TEST(Transfer, DownloadDefaultsWritesThirtyFromTheDefaults) {
   rig.form.m_strLog = "log\r\n";
   rig.form.m_strComPort = "COM3";
   rig.form.m_strFixedSetTemp = "99";
+  rig.link.values = {{"55", 10000}};  // the board's set range takes the default 25.00
   rig.form.OnDownloadDefaults();
   const Journal resumeAt2000 = {"lamp 1053 on", "start 1 2000"};
   const Journal expected = Concat({
-      {"readform", "status Please Wait!!!", "repaint", "readform", "step"},
+      {"readform", "status Please Wait!!!", "repaint", "readform"},
+      // What the board holds is kept before the question.
+      kSuspendWhileSampling,
+      kBackupReads,
+      resumeAt2000,
+      {"ask DOWNLOAD DEFAULTS changes 13 of the board's 29 settings. The board's present settings are kept in "
+       "BACKUP. Write them?",
+       "step"},
       // "34" outside any pause: sampling still runs here.
       {"write 34=1", "repaint", "refresh", "step"},
       kSuspendWhileSampling,
@@ -307,12 +325,19 @@ TEST(Transfer, ADeadLineStopsTheOperation) {
        Concat({{"readform"}, kSuspendWhileSampling, {"status Please Wait!!!", "repaint", "read 50", "progress 0",
                                                       "repaint", "status COMM ERROR!!!"},
                kResumeWhileSampling, {"repaint", "refresh"}})},
+      // A board that does not answer the backup's reads is not written at all.
       {"DOWNLOAD DEFAULTS", &tecset::ViewCore::OnDownloadDefaults, 0,
-       {"readform", "status Please Wait!!!", "repaint", "readform", "step", "write 34=1", "repaint", "refresh",
-        "progress 0", "repaint", "refresh"}},
-      {"DOWNLOAD DEFAULTS in CALIBRATE", &tecset::ViewCore::OnDownloadDefaults, 7,
-       Concat({{"readform", "status Please Wait!!!", "repaint", "readform", "step", "write 34=1", "repaint",
-                "refresh", "step"},
+       Concat({{"readform", "status Please Wait!!!", "repaint", "readform"}, kSuspendWhileSampling, {"read 50"},
+               kResumeWhileSampling,
+               {"tell DOWNLOAD DEFAULTS wrote nothing: the board's present settings could not be read to keep them "
+                "(no reply to the read of FIXED SET TEMP.).",
+                "repaint", "refresh"}})},
+      {"DOWNLOAD DEFAULTS in CALIBRATE", &tecset::ViewCore::OnDownloadDefaults, 29 + 7,
+       Concat({{"readform", "status Please Wait!!!", "repaint", "readform"}, kSuspendWhileSampling, kBackupReads,
+               kResumeWhileSampling,
+               {"ask DOWNLOAD DEFAULTS changes 13 of the board's 29 settings. The board's present settings are kept "
+                "in BACKUP. Write them?",
+                "step", "write 34=1", "repaint", "refresh", "step"},
                kSuspendWhileSampling,
                {"write 1c=2500", "write 1d=500", "write 1e=0", "write 1f=0", "write 25=100"},
                kResumeWhileSampling, {"step"}, kSuspendWhileSampling, {"write 26=0", "write 27=0"},
@@ -322,14 +347,16 @@ TEST(Transfer, ADeadLineStopsTheOperation) {
     Rig rig;
     StartSampling(rig);
     rig.form.m_strCoolMultiplier = "kept";
+    rig.link.values = {{"55", 10000}};
     rig.link.deadAfter = c.deadAfter;
     (rig.form.*c.handler)();
     EXPECT_EQ(rig.Take(), c.expected) << c.name;
     EXPECT_EQ(rig.form.m_strStatus, "COMM ERROR!!!") << c.name;
     EXPECT_EQ(rig.form.progress, 0) << c.name;
     EXPECT_EQ(rig.form.timers.size(), 1u) << c.name;
-    // DOWNLOAD DEFAULTS shows what was asked for; a read that failed changes nothing.
-    EXPECT_EQ(rig.form.m_strCoolMultiplier, std::string(c.name).rfind("DOWNLOAD", 0) == 0 ? "  1.00" : "kept")
+    // DOWNLOAD DEFAULTS once under way shows what was asked for; a read that
+    // failed changes nothing.
+    EXPECT_EQ(rig.form.m_strCoolMultiplier, std::string(c.name) == "DOWNLOAD DEFAULTS in CALIBRATE" ? "  1.00" : "kept")
         << c.name;
   }
 }

@@ -23,6 +23,10 @@ struct OperationFrames {
   const char* name;
   std::vector<std::string> codes;  // the command code of every frame, in order
   bool reads;                      // its frames are reads whose values show
+  // The reads before its writes (the board's set range, the backup of its
+  // settings): a failure among them stops the operation before any write.
+  std::size_t readsFirst = 0;
+  std::vector<std::string> simArgs = {};  // the board it needs: one it has something to write to
 };
 
 // The frame order of every operation against a sound board.
@@ -32,11 +36,13 @@ inline const std::vector<OperationFrames>& Operations() {
        {"50", "51", "52", "53", "59", "5a", "5b", "5c", "5d", "42", "55", "54", "44", "45", "41", "47",
         "57", "58", "56", "48", "43", "46", "4a", "4b", "4c", "49", "5e", "5f", "4d", "4e", "60"},
        true},
-      {Operation::SendTuning, "TUNING Send Box Values", {"1c", "1d", "1e", "1f", "25"}, false},
+      {Operation::SendTuning, "TUNING Send Box Values", {"55", "54", "1c", "1d", "1e", "1f", "25"}, false, 2},
       {Operation::DownloadDefaults, "DOWNLOAD DEFAULTS",
-       {"34", "1c", "1d", "1e", "1f", "25", "26", "27", "0c", "0d", "29", "21", "20", "2b", "2c",
+       {"50", "51", "52", "53", "59", "5a", "5b", "5c", "5d", "42", "55", "54", "44", "45", "41",
+        "47", "57", "58", "56", "48", "43", "46", "4a", "4b", "49", "5e", "4d", "5f", "4e",
+        "34", "1c", "1d", "1e", "1f", "25", "26", "27", "0c", "0d", "29", "21", "20", "2b", "2c",
         "28", "2e", "23", "24", "22", "2f", "2a", "2d", "31", "32", "30", "0e", "35", "0f", "36"},
-       false},
+       false, 29, {"--set", "50=3000"}},
       {Operation::VerifyDefaults, "VERIFY DEFAULTS",
        {"50", "51", "52", "53", "59", "5a", "5b", "5c", "5d", "42", "55", "54", "44", "45", "41",
         "47", "57", "58", "56", "48", "43", "01", "46", "4a", "4b", "49", "5e", "5f", "4d", "4e"},
@@ -88,7 +94,8 @@ inline std::optional<std::string> SoundStatus(Operation op) {
 // For every operation: a sound board, one silent from the start, one that
 // vanishes halfway, garbage, replies cut short from the last frame on, and
 // the X marker. Cut-short replies wait out the read interval (5 s) each, so
-// only the last frame gets one.
+// only the last frame gets one. Garbage and the X marker from the first
+// frame on stop an operation whose first reads keep it from writing blindly.
 inline std::vector<FaultCase> AllCases() {
   std::vector<FaultCase> cases;
   for (const OperationFrames& o : Operations()) {
@@ -96,16 +103,22 @@ inline std::vector<FaultCase> AllCases() {
     const std::size_t half = n / 2;
     const std::vector<std::string> all = o.codes;
     const std::vector<std::string> toHalf(o.codes.begin(), o.codes.begin() + static_cast<long>(half) + 1);
+    const std::vector<std::string> failedFirst = o.readsFirst > 0 ? std::vector<std::string>{o.codes[0]} : all;
     const std::string error = "COMM ERROR!!!";
     const std::string name = o.name;
-    cases.push_back({o.op, name + ", sound board", {}, all, n, SoundStatus(o.op)});
-    cases.push_back({o.op, name + ", silent", {"--fault", "silent"}, {o.codes[0]}, 0, error});
+    const auto args = [&o](std::vector<std::string> fault) {
+      std::vector<std::string> joined = o.simArgs;
+      joined.insert(joined.end(), fault.begin(), fault.end());
+      return joined;
+    };
+    cases.push_back({o.op, name + ", sound board", args({}), all, n, SoundStatus(o.op)});
+    cases.push_back({o.op, name + ", silent", args({"--fault", "silent"}), {o.codes[0]}, 0, error});
     cases.push_back({o.op, name + ", vanish after " + std::to_string(half),
-                     {"--fault", "vanish", "--fault-after", std::to_string(half)}, toHalf, half, error});
-    cases.push_back({o.op, name + ", garbage", {"--fault", "garbage"}, all, 0, error});
+                     args({"--fault", "vanish", "--fault-after", std::to_string(half)}), toHalf, half, error});
+    cases.push_back({o.op, name + ", garbage", args({"--fault", "garbage"}), failedFirst, 0, error});
     cases.push_back({o.op, name + ", cut short at the last frame",
-                     {"--fault", "short:10", "--fault-after", std::to_string(n - 1)}, all, n - 1, error});
-    cases.push_back({o.op, name + ", X marker", {"--fault", "xmarker"}, all, 0, error});
+                     args({"--fault", "short:10", "--fault-after", std::to_string(n - 1)}), all, n - 1, error});
+    cases.push_back({o.op, name + ", X marker", args({"--fault", "xmarker"}), failedFirst, 0, error});
   }
   return cases;
 }

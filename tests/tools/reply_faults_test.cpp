@@ -56,9 +56,15 @@ const Command kCommands[] = {
     {"backupToANewFile", {"backup", "FILE"}, 5, Target::NewFile, 3, "", "reading input1-offset (5a)",
      "nothing was written to FILE"},
     {"diff", {"diff", "FILE"}, 1, Target::OldFile, 3, "", "reading proportional-bandwidth (51)", ""},
-    // Three writes, then the read-back fails at its second setting.
-    {"restore", {"restore", "FILE"}, 4, Target::OldFile, 3, "", "reading back proportional-bandwidth (51)",
+    // The board's 29 settings kept, three writes, then the read-back fails at
+    // its second setting.
+    {"restore", {"restore", "FILE"}, 29 + 4, Target::OldFile, 3, "", "reading back proportional-bandwidth (51)",
      "the restore stopped: 3 of 3 settings were written"},
+    // A read of the settings kept before the write fails: nothing is written.
+    {"restoreKeepingTheBoard", {"restore", "FILE"}, 5, Target::OldFile, 3, "", "reading input1-offset (5a)",
+     "nothing was written: the board's settings could not be read to keep them"},
+    {"set", {"set", "fixed-set-temp", "20"}, 5, Target::None, 3, "", "reading input1-offset (5a)",
+     "nothing was written: the board's settings could not be read to keep them"},
 };
 
 // A settings file of three settings that differ from the factory's.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,6 +51,9 @@ std::vector<std::string> codes(const Simulator& sim, std::size_t start = 0) {
   return found;
 }
 
+const std::vector<std::string> kReadOrder = {"50", "51", "52", "53", "59", "5a", "5b", "5c", "5d", "42",
+                                             "55", "54", "44", "45", "41", "47", "57", "58", "56", "48",
+                                             "43", "46", "4a", "4b", "49", "5e", "4d", "5f", "4e"};
 const std::vector<std::string> kWriteOrder = {"1c", "1d", "1e", "1f", "25", "26", "27", "0c", "0d", "29",
                                               "21", "20", "2b", "2c", "28", "2e", "23", "24", "22", "2f",
                                               "2a", "2d", "31", "32", "30", "0e", "35", "0f", "36"};
@@ -80,16 +85,18 @@ TEST(SettingsCommands, BackupOnOneBoardRestoreOnAnotherThenNoDifferences) {
   const ProgramRun restore = tool({"restore", "--eeprom", file}, target);
   EXPECT_EQ(restore.exitCode, 0) << restore.err;
   EXPECT_EQ(restore.out, "29 settings written and read back\n");
-  std::vector<std::string> expected = {"34"};
+  std::vector<std::string> expected = kReadOrder;  // the board's settings kept first
+  expected.push_back("34");
   expected.insert(expected.end(), kWriteOrder.begin(), kWriteOrder.end());
   const std::vector<std::string> sent = codes(target, start);
-  ASSERT_EQ(sent.size(), 1u + 29u + 29u);
-  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 30), expected) << "EEPROM first, then write order";
-  EXPECT_EQ(target.frames()[start].substr(5, 8), "00000001");
+  ASSERT_EQ(sent.size(), 29u + 1u + 29u + 29u);
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 59), expected)
+      << "the backup's reads, EEPROM, then write order";
+  EXPECT_EQ(target.frames()[start + 29].substr(5, 8), "00000001");
 
   const ProgramRun after = tool({"diff", file}, target);
   EXPECT_EQ(after.exitCode, 0) << after.err;
-  EXPECT_EQ(after.out, "");
+  EXPECT_EQ(after.out, "No differences: the board holds the file's 29 settings.\n");
   ASSERT_EQ(tool({"backup", file}, target).exitCode, 0);
   EXPECT_EQ(slurp(file), saved) << "the second board holds the first one's settings, byte for byte";
 }
@@ -100,9 +107,12 @@ TEST(SettingsCommands, APartialFileRestoresAndComparesOnlyItsSettings) {
   Simulator sim;
   const ProgramRun restore = tool({"restore", file}, sim);
   EXPECT_EQ(restore.exitCode, 0) << restore.err;
-  EXPECT_EQ(codes(sim), (std::vector<std::string>{"1c", "2b", "50", "44"}));
+  std::vector<std::string> expected = kReadOrder;
+  expected.insert(expected.end(), {"1c", "2b", "50", "44"});
+  EXPECT_EQ(codes(sim), expected);
   const ProgramRun diff = tool({"diff", file}, sim);
   EXPECT_EQ(diff.exitCode, 0) << diff.out;
+  EXPECT_EQ(diff.out, "No differences: the board holds the file's 2 settings.\n");
 }
 
 TEST(SettingsCommands, ABadFileIsRefusedWithItsLineAndNothingIsSent) {
@@ -186,15 +196,17 @@ TEST(SettingsCommands, AFailedTransactionStopsWithItsReasonAndExitsWithThree) {
   const std::string good = folder.file("good.cfg", "KT246 SETTINGS 1\n1c = 20\n1d = 12\n1e = 1\n");
   struct Case {
     Args args;
+    const char* faultAfter;
     std::string reason;
   } const cases[] = {
-      {{"backup", good}, "nothing was written to " + good},
-      {{"restore", good}, "the restore stopped: 2 of 3 settings were written"},
-      {{"diff", good}, "reading integral-gain (52): the controller marked its reply with X"},
+      {{"backup", good}, "2", "nothing was written to " + good},
+      {{"restore", good}, "2", "nothing was written: the board's settings could not be read to keep them"},
+      {{"restore", good}, "31", "the restore stopped: 2 of 3 settings were written"},  // 29 kept, 2 written
+      {{"diff", good}, "2", "reading integral-gain (52): the controller marked its reply with X"},
   };
   for (const Case& c : cases) {
     const std::string before = slurp(good);
-    Simulator sim({"--fault", "xmarker", "--fault-after", "2"});
+    Simulator sim({"--fault", "xmarker", "--fault-after", c.faultAfter});
     const ProgramRun run = tool(c.args, sim);
     EXPECT_EQ(run.exitCode, 3) << c.args[0];
     EXPECT_NE(run.err.find("the controller marked its reply with X"), std::string::npos) << run.err;
@@ -243,6 +255,108 @@ TEST(SettingsCommands, AValueThatDoesNotReadBackIsNeverWrittenOrComparedAsIfItDi
   const ProgramRun lowest = tool({"restore", shown}, sim);
   EXPECT_EQ(lowest.exitCode, 0) << lowest.err;
   EXPECT_EQ(tool({"get", "--raw", "51"}, sim).out, "-1073741824\n");
+}
+
+// The backup that restore and set name on standard error.
+std::string backupNamed(const std::string& err) {
+  const std::string said = "kt246: the board's settings are kept in ";
+  const std::size_t at = err.find(said);
+  if (at == std::string::npos) return {};
+  const std::size_t end = err.find('\n', at);
+  return err.substr(at + said.size(), end - at - said.size());
+}
+
+// A settings file's setting lines, without its comments.
+std::string settingLines(const std::string& text) {
+  std::istringstream in(text);
+  std::string lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') lines += line + "\n";
+  }
+  return lines;
+}
+
+std::size_t writesIn(const Simulator& sim) {
+  std::size_t writes = 0;
+  for (const std::string& code : codes(sim)) {
+    writes += std::find(kReadOrder.begin(), kReadOrder.end(), code) == kReadOrder.end();
+  }
+  return writes;
+}
+
+TEST(SettingsCommands, RestoreKeepsTheBoardFirstAndADryRunWritesNothing) {
+  Folder folder;
+  const std::string file =
+      folder.file("unit.tecset", "KT246 SETTINGS 1\n1c = 30.75\n2a = THERMISTOR 7 100K\n35 = on\n");
+  Simulator sim({"--set", "43=4", "--set", "5d=101"});
+  const std::string before = (folder.path / "before.tecset").string();
+  ASSERT_EQ(tool({"backup", before}, sim).exitCode, 0);
+
+  const std::size_t start = sim.frames().size();
+  const ProgramRun dry = tool({"restore", "--dry-run", file}, sim);
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(dry.out,
+            "SETTING         CODE  BOARD             FILE\n"
+            "fixed-set-temp  1c    25.00             30.75\n"
+            "sensor-type     2a    THERMISTOR 5 50K  THERMISTOR 7 100K\n"
+            "2 of the file's 3 settings would change; nothing was written.\n");
+  EXPECT_EQ(codes(sim, start), kReadOrder) << "reads only";
+  EXPECT_EQ(backupNamed(dry.err), "");
+
+  const ProgramRun restore = tool({"restore", file}, sim);
+  EXPECT_EQ(restore.exitCode, 0) << restore.err;
+  const std::string backup = backupNamed(restore.err);
+  ASSERT_FALSE(backup.empty()) << restore.err;
+  EXPECT_EQ(backup.rfind(std::string(std::getenv("XDG_STATE_HOME")) + "/kt246/backups/", 0), 0u) << backup;
+  EXPECT_EQ(settingLines(slurp(backup)), settingLines(slurp(before))) << "the board's settings before the restore";
+
+  const std::size_t again = sim.frames().size();
+  const ProgramRun twice = tool({"restore", "--eeprom", file}, sim);
+  EXPECT_EQ(twice.exitCode, 0) << twice.err;
+  EXPECT_EQ(twice.out, "The board already holds the 3 settings of " + file + "; nothing was written.\n");
+  EXPECT_EQ(codes(sim, again), kReadOrder) << "no write, not even EEPROM WRITE ENABLE";
+  const ProgramRun dryAgain = tool({"restore", "--dry-run", file}, sim);
+  EXPECT_EQ(dryAgain.out, "No changes: the board holds the file's 3 settings.\n");
+}
+
+// FIXED SET TEMP. against the SET TEMP LOW and HIGH RANGE the board holds.
+TEST(SettingsCommands, ASetPointOutsideTheBoardsRangeIsRefusedUnlessForced) {
+  Folder folder;
+  const std::string file = folder.file("hot.tecset", "KT246 SETTINGS 1\n1c = 50.00\n1d = 12.00\n");
+  const std::string said = "fixed-set-temp 50.00 lies outside the board's set range 10.00 to 40.00";
+  struct Case {
+    Args args;
+    int refused;  // the exit status without --force
+    std::string what;
+  } const cases[] = {
+      {{"set", "fixed-set-temp", "50"}, 2, "kt246: " + said},
+      {{"set", "--raw", "1c", "5000"}, 2, "kt246: " + said},
+      {{"restore", file}, 2, "kt246: fixed-set-temp in " + file + " 50.00 lies outside"},
+  };
+  for (const Case& c : cases) {
+    Simulator sim({"--set", "54=1000", "--set", "55=4000"});
+    const ProgramRun refused = tool(c.args, sim);
+    EXPECT_EQ(refused.exitCode, c.refused) << refused.err;
+    EXPECT_EQ(refused.err.rfind(c.what, 0), 0u) << refused.err;
+    EXPECT_NE(refused.err.find("nothing was written: --force writes it anyway"), std::string::npos) << refused.err;
+    EXPECT_EQ(writesIn(sim), 0u) << ::testing::PrintToString(c.args);
+
+    Args forced = c.args;
+    forced.insert(forced.begin() + 1, "--force");
+    const ProgramRun sent = tool(forced, sim);
+    EXPECT_NE(sent.exitCode, 2) << sent.err;
+    EXPECT_FALSE(backupNamed(sent.err).empty()) << sent.err;
+    const std::vector<std::string> frames = sim.frames();
+    EXPECT_NE(std::find_if(frames.begin(), frames.end(),
+                           [](const std::string& f) { return f.substr(3, 10) == "1c00001388"; }),
+              frames.end())
+        << "50.00 written with --force";
+  }
+  // Within the range nothing is asked of the user.
+  Simulator sim({"--set", "54=1000", "--set", "55=4000"});
+  const ProgramRun within = tool({"set", "fixed-set-temp", "40"}, sim);
+  EXPECT_EQ(within.exitCode, 0) << within.err;
+  EXPECT_EQ(within.out, "40.00\n");
 }
 
 }  // namespace

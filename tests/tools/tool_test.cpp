@@ -89,7 +89,8 @@ void runSteps(const Simulator& sim, const std::vector<Step>& steps) {
 }
 
 TEST(Kt246Tool, RegistersByCodeOrNameInTheFormsUnits) {
-  Simulator sim({"--set", "05=0x48", "--set", "02=-511"});
+  // SET TEMP LOW RANGE -10.00 holds the set points below.
+  Simulator sim({"--set", "05=0x48", "--set", "02=-511", "--set", "54=-1000"});
   runSteps(sim, {
       {{"get", "50"}, 0, "25.00\n"},
       {{"get", "fixed-set-temp"}, 0, "25.00\n"},
@@ -165,10 +166,12 @@ TEST(Kt246Tool, FailedTransactionsExitWithThree) {
   const Case cases[] = {
       {{"--fault", "silent"}, {"get", "50"}, "reading fixed-set-temp (50): no reply from the controller (ecode 3)"},
       {{"--fault", "xmarker"}, {"get", "temp"}, "the controller marked its reply with X (ecode 4)"},
-      {{"--fault", "xmarker"}, {"set", "1c", "20"}, "writing fixed-set-temp (1c)"},
+      // set first keeps the board's 29 settings: a failed read there writes nothing.
+      {{"--fault", "xmarker"}, {"set", "1c", "20"}, "nothing was written: the board's settings could not be read"},
+      {{"--fault", "xmarker", "--fault-after", "29"}, {"set", "1c", "20"}, "writing fixed-set-temp (1c)"},
       // The write goes through, the reply read back is garbled: the board does
       // not hold what was written, or its reply says so.
-      {{"--fault", "garbage", "--fault-after", "1"}, {"set", "1c", "20"}, "fixed-set-temp"},
+      {{"--fault", "garbage", "--fault-after", "30"}, {"set", "1c", "20"}, "fixed-set-temp"},
   };
   for (const Case& c : cases) {
     Simulator sim(c.fault);
@@ -264,8 +267,9 @@ TEST(Kt246Tool, WatchGoesOnOverFailedReads) {
 }
 
 // Ctrl-C or SIGTERM in the middle of a transaction: the tool closes the port,
-// clearing its exclusive flag, before the signal ends it. The port is a bare
-// pseudo-terminal whose other side stays silent, so every read waits its 4.2 s.
+// clearing its exclusive flag, before the signal ends it, at once. The port is
+// a bare pseudo-terminal whose other side stays silent, so every read waits
+// its 4.2 s. (set waits in the first read of the settings it keeps.)
 TEST(Kt246Tool, SignalsCloseThePortFirst) {
   struct Case {
     Args command;
@@ -302,7 +306,8 @@ TEST(Kt246Tool, SignalsCloseThePortFirst) {
     const auto signalled = std::chrono::steady_clock::now();
     ::kill(pid, c.signal);
     const int status = kt246test::waitForProgram(pid);
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 2s) << ::testing::PrintToString(c.command);
+    // Within 0.3 s (a few ms as a rule), the transaction it waited in cut short.
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 300ms) << ::testing::PrintToString(c.command);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << ::testing::PrintToString(c.command);
     ::ioctl(device, TIOCGEXCL, &exclusive);
     EXPECT_EQ(exclusive, 0) << ::testing::PrintToString(c.command) << ": the port was left held";
@@ -319,20 +324,28 @@ TEST(Kt246Tool, ListShowsTheCatalogue) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], (std::vector<std::string>{"NAME", "READ", "WRITE", "UNITS", "DEFAULT"}));
   const std::vector<std::vector<std::string>> expected = {
-      {"fixed-set-temp", "50", "1c", "0.01", "25.00"},
-      {"proportional-bandwidth", "51", "1d", "0.02", "10.00"},
+      {"fixed-set-temp", "50", "1c", "\u00b0C/\u00b0F", "25.00"},
+      {"proportional-bandwidth", "51", "1d", "\u00b0C/\u00b0F", "10.00"},
+      {"integral-gain", "52", "1e", "-", "0.00"},
       {"sensor-type", "43", "2a", "list", "THERMISTOR 2 15K"},
       {"items: THERMISTOR 1 5K | THERMISTOR 2 15K | THERMISTOR 3 10K | THERMISTOR 4 230K | THERMISTOR 5 50K | "
        "THERMISTOR 6 | THERMISTOR 7 100K"},
+      {"out-shutdown-current-counts-appx-2-5a-per-count", "5e", "0e", "counts", "14"},
       {"continuous", "4d", "35", "on/off", "on"},
-      {"gain", "60", "10", "1", "-"},
-      {"temp", "01", "-", "0.01", "-"},
-      {"output", "02", "-", "0.1 %", "-"},
+      {"gain", "60", "10", "-", "-"},
+      {"temp", "01", "-", "\u00b0C/\u00b0F", "-"},
+      {"output", "02", "-", "%", "-"},
+      {"over-current-count", "07", "-", "counts", "-"},
   };
   for (const auto& row : expected) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << ::testing::PrintToString(row);
   }
   EXPECT_EQ(rows.size(), 1u + 37u + 10u + 1u) << "a row per register, a line of items per list, one of lamps";
+  // The columns stand under their headings, after a unit with two two-byte "°" too.
+  const std::vector<std::string> lines = linesOf(run.out);
+  const auto fixed = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("fixed-"); });
+  ASSERT_NE(fixed, lines.end());
+  EXPECT_EQ(fixed->find("25.00"), lines[0].find("DEFAULT") + 2) << *fixed;
 }
 
 // kt246 ports on a made-up system: a USB serial adapter mapped as COM3, a
