@@ -13,5 +13,8 @@ extern const Command kBackupCommand;
 extern const Command kRestoreCommand;
 extern const Command kDiffCommand;
 extern const Command kPortsCommand;
+extern const Command kStepCommand;
+extern const Command kWaitCommand;
+extern const Command kTuneCommand;
 
 }  // namespace kt246tool

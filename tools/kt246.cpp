@@ -32,6 +32,12 @@ constexpr const char* kUsage =
     "  ports [set COMn DEVICE | unset COMn]\n"
     "                       the serial devices present and the COM ports that lead to them;\n"
     "                       set and unset change the user's port map\n"
+    "  step SIZE [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]\n"
+    "                       move the set point by SIZE, follow the response, put it back\n"
+    "  wait [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]\n"
+    "                       wait until the reading has settled on the set point in force\n"
+    "  tune [--apply] [--limit DEGREES] [--timeout S] [-i SECONDS] [--json]\n"
+    "                       relay autotune: the plant's model and proposed settings\n"
     "options:\n"
     "  -p PORT     COM1 to COM255 (the port map leads each to a device: kt246 ports)\n"
     "              or a device path; COM1 when not given\n"
@@ -42,10 +48,12 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 1 the port, a transaction or a change of the map failed,\n"
     "2 a usage error; backup, restore and diff: 0 done, 1 what they found\n"
     "(kt246 COMMAND --help), 2 a usage error or a bad file, 3 the port or a\n"
-    "transaction failed.\n";
+    "transaction failed; step, wait and tune: 0 settled or done, 1 not settled or\n"
+    "stopped by a limit, 2 a usage error, 3 the port or the line failed.\n";
 
 const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
-                                    &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand};
+                                    &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand,
+                                    &kStepCommand,   &kWaitCommand,    &kTuneCommand};
 
 const Command* findCommand(std::string_view name) {
   for (const Command* command : kCommands) {
