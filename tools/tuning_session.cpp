@@ -247,7 +247,7 @@ void printTune(const tecset::RelayAutotune& tune, const std::optional<bool>& app
         json(std::string(tecset::StatusWord(tune.status()))).c_str(), json(tune.reason()).c_str(), json(unit).c_str(),
         json(noise).c_str(), json(period).c_str(), json(ultimate).c_str(),
         result ? ("{\"gain\":" + json(gain) + ",\"time_constant\":" + json(timeConstant) + ",\"dead_time\":" +
-                  json(deadTime) + "}")
+                  json(deadTime) + ",\"time_constant_at_least\":" + json(result->model.longTimeConstant) + "}")
                      .c_str()
                : "null",
         result ? ("{\"proportional_bandwidth\":" + json(band) + ",\"integral_gain\":" + json(integral) +
@@ -266,7 +266,9 @@ void printTune(const tecset::RelayAutotune& tune, const std::optional<bool>& app
                                    fixed(noise, ("noise \u03c3 %.3f " + unit).c_str())});
       rows.push_back({"ultimate gain", fixed(ultimate, ("%.2f %% per " + unit).c_str())});
       rows.push_back({"ultimate period", fixed(period, "%.2f s")});
-      rows.push_back({"model", fixed(gain, ("gain %.4f " + unit + " per %%").c_str()) + ", " +
+      // A cycle much shorter than the time constant tells only its least value.
+      const char* longer = result->model.longTimeConstant ? "at least " : "";
+      rows.push_back({"model", longer + fixed(gain, ("gain %.4f " + unit + " per %%").c_str()) + ", " + longer +
                                    fixed(timeConstant, "time constant %.1f s") + ", " +
                                    fixed(deadTime, "dead time %.2f s")});
       rows.push_back({"proposed", fixed(band, "PROPORTIONAL BANDWIDTH %.2f") + ", " +

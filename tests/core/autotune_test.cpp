@@ -15,7 +15,7 @@
 #include "tuning_run.h"
 
 using namespace tecset;
-using coretest::InProcessBoard;
+using kt246test::InProcessBoard;
 
 namespace {
 

@@ -13,7 +13,10 @@ constexpr std::size_t kFewestPerCycle = 12;
 // period, then golden sections about its best point, one parameter at a time.
 constexpr int kDeadTimeSteps = 30, kTimeConstantSteps = 36, kRefineRounds = 4, kRefineSteps = 40;
 constexpr double kLeastDeadTime = 0.005, kMostDeadTime = 0.6;          // of the period
-constexpr double kLeastTimeConstant = 0.02, kMostTimeConstant = 2000;  // of the period
+// A time constant much longer than the cycle bends the cycle's runs too
+// little to be told apart from a longer one: beyond this the fit says only
+// that the plant's is at least as long.
+constexpr double kLeastTimeConstant = 0.02, kMostTimeConstant = 20.0;  // of the period
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -106,7 +109,7 @@ ModelFit FitFor(std::span<const TracePoint> readings, const RelayInput& input, d
     for (int j = 0; j < 3; ++j) squares += x[i] * a[i][j] * x[j];
   }
   fit.ok = true;
-  fit.model = {x[1], timeConstant, deadTime};
+  fit.model = {x[1], timeConstant, deadTime, false};
   fit.squares = squares;
   return fit;
 }
@@ -154,8 +157,10 @@ ModelFit FitModel(std::span<const TracePoint> readings, const RelayInput& input,
     deadStep /= 2.0;
     tauStep /= 2.0;
   }
-  const ModelFit refined = evaluate(bestDead, bestLogTau);
-  return refined.ok && refined.squares <= best.squares ? refined : best;
+  ModelFit refined = evaluate(bestDead, bestLogTau);
+  if (!(refined.ok && refined.squares <= best.squares)) refined = best;
+  refined.model.longTimeConstant = std::log(refined.model.timeConstant) >= tauHigh - 1e-3;
+  return refined;
 }
 
 }  // namespace

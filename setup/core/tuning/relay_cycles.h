@@ -23,6 +23,9 @@ struct FirstOrderModel {
   double gain;          // degrees per % of output
   double timeConstant;  // s
   double deadTime;      // s
+  // The cycle is too short to tell the time constant: the plant's is at
+  // least this long, and the gain at least this large (their ratio holds).
+  bool longTimeConstant = false;
 };
 
 // The proportional gain (% per degree) at which the model's loop oscillates

@@ -27,6 +27,14 @@ struct ProposedSettings {
   double derivativeGain() const { return derivativeGainRaw * 0.01; }  // seconds
 };
 
+// The rule, for the model's gain K (degrees per %), time constant T and dead
+// time L: a closed loop as a first-order response of time constant 1.5 L
+// after the dead time, so with the loop time 2.5 L
+//   controller gain Kc = T / (K x 2.5 L)    (% per degree; PB = 100 / Kc)
+//   integral time   Ti = min(T, 4 x 2.5 L)  (s; IG = 60 / Ti)
+//   derivative time Td = 0.2 L              (s; DG = Td)
+// rounded to the board's steps. The benchmark tuning_bench shows what it
+// gives on the slow mount.
 ProposedSettings ProposeSettings(const FirstOrderModel& model);
 
 }  // namespace tecset

@@ -17,7 +17,7 @@
 #include "tuning_line.h"
 #include "tuning_run.h"
 
-namespace coretest {
+namespace kt246test {
 
 class InProcessBoard : public tecset::TuningLine, public tecset::RunClock {
  public:
@@ -77,4 +77,4 @@ class InProcessBoard : public tecset::TuningLine, public tecset::RunClock {
   double now_ = 0.0;
 };
 
-}  // namespace coretest
+}  // namespace kt246test
