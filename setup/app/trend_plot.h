@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "trend_buffer.h"
+#include "trend_marks.h"
 #include "trend_decimation.h"
 #include "trend_scale.h"
 
@@ -35,6 +36,9 @@ class TrendPlot : public QWidget {
   void setTemperatureUnit(const QString& unit);
   // A pass was added to the trend.
   void passAdded();
+  // The moments to mark with a line and their label; nullptr for none.
+  void setMarks(const TrendMarks* marks);
+  void marksChanged() { invalidate(); }
 
   bool paused() const { return paused_; }
   bool seriesShown(std::size_t series) const { return shown_[series]; }
@@ -75,6 +79,7 @@ class TrendPlot : public QWidget {
   void drawAxes(QPainter& p, std::int64_t from, std::int64_t to);
   void drawSeries(QPainter& p, std::size_t series);
   void drawLegend(QPainter& p);
+  void drawMarks(QPainter& p);
   void updateReadout();
 
   const TrendBuffer& trend_;
@@ -85,6 +90,7 @@ class TrendPlot : public QWidget {
   std::array<bool, kTrendSeriesCount> shown_{true, true, true, true};
   std::array<std::optional<ValueRange>, 2> manual_;
   QString unit_;
+  const TrendMarks* marks_ = nullptr;
 
   // Of the last rendering.
   QRect plot_;

@@ -29,7 +29,7 @@ StepStatus StepTest::Fail(LineOutcome outcome, const std::string& what) {
   return watch_.status();
 }
 
-StepStatus StepTest::Start(TuningLine& line, double now) {
+StepStatus StepTest::Start(TuningLine& line, const std::function<double()>& now) {
   const LineReply unit = line.Read(RegisterRow("choose-degc-or-degf-units").readCode);
   if (!unit.sound()) return Fail(unit.outcome, "reading CHOOSE DEGC OR DEGF UNITS");
   unit_ = UnitOfRaw(unit.raw);
@@ -66,7 +66,8 @@ StepStatus StepTest::Start(TuningLine& line, double now) {
   stepped.raw[TuningSettings::kFixedSetTemp] = newSetPoint_;
   written_ = true;
   const LineOutcome written = line.WriteTuning(stepped);
-  watch_.Begin(now, to());
+  stepTime_ = now();
+  watch_.Begin(stepTime_, to());
   if (written != LineOutcome::Sound) return Fail(written, "writing the new set point");
   return watch_.status();
 }

@@ -4,6 +4,7 @@
 // passes, kt246 in its own loop) and hands each one over.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,8 +32,9 @@ class StepTest {
   // TUNING's path and starts the watch at now. Refused, with nothing
   // written, when the set point in force does not follow FIXED SET TEMP or
   // the new set point lies outside the range; a line failure when a read or
-  // the write failed. Running otherwise.
-  StepStatus Start(TuningLine& line, double now);
+  // the write failed. Running otherwise. now gives the caller's clock: the
+  // step's time is the moment its write ended.
+  StepStatus Start(TuningLine& line, const std::function<double()>& now);
   // A reading of TEMP (raw hundredths), or nothing when it failed.
   StepStatus Take(double now, std::optional<std::int32_t> tempRaw, bool lineDead);
   StepStatus Check(double now) { return watch_.Check(now); }
@@ -54,6 +56,9 @@ class StepTest {
   double from() const { return DegreesOfRaw(saved_.raw[TuningSettings::kFixedSetTemp]); }
   double to() const { return DegreesOfRaw(newSetPoint_); }
   double band() const { return watch_.rule().settle.band; }
+  // Whether the set point was (or may have been) written, and when.
+  bool stepped() const { return written_; }
+  double stepTime() const { return stepTime_; }
 
  private:
   StepStatus Refuse(std::string reason);
@@ -65,6 +70,7 @@ class StepTest {
   TuningSettings saved_;
   std::int32_t newSetPoint_ = 0;
   bool written_ = false;   // a write of the set point went out
+  double stepTime_ = 0.0;
   bool restoreTried_ = false;
   bool restored_ = false;
   LineOutcome restoreOutcome_ = LineOutcome::Sound;

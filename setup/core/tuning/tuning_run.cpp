@@ -34,7 +34,7 @@ bool EveryInterval(RunClock& clock, double interval, Pass pass) {
 }  // namespace
 
 StepStatus RunStepTest(StepTest& test, TuningLine& line, RunClock& clock, double interval) {
-  if (test.Start(line, clock.Now()) == StepStatus::Running) {
+  if (test.Start(line, [&clock] { return clock.Now(); }) == StepStatus::Running) {
     const bool ended = EveryInterval(clock, interval, [&] {
       const Reading temp = ReadLive(line, "temp");
       return test.Take(clock.Now(), temp.raw, temp.dead) == StepStatus::Running;
