@@ -49,6 +49,7 @@ AutotuneWindow::AutotuneWindow(CTECSETView& view, RunWatch& watch, std::function
   timeLimit_->setValue(60.0);
   timeLimit_->setSuffix(tr(" min"));
   auto* fields = new QFormLayout;
+  fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   fields->addRow(tr("Stop when the reading leaves the set point by (or crosses an alarm setting):"), limit_);
   fields->addRow(tr("Time &limit:"), timeLimit_);
 

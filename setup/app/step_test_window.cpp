@@ -58,6 +58,7 @@ StepTestWindow::StepTestWindow(CTECSETView& view, RunWatch& watch, std::function
   hold_ = SpinBox(this, "hold", 0.1, 3600.0, 1, 30.0, tr(" s"));
   limit_ = SpinBox(this, "timeLimit", 0.1, 600.0, 1, 15.0, tr(" min"));
   auto* fields = new QFormLayout;
+  fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   fields->addRow(tr("Step &size (degrees of the board's unit):"), size_);
   fields->addRow(tr("Settle &band:"), band_);
   fields->addRow(tr("&Hold time:"), hold_);

@@ -39,23 +39,24 @@ StepTrial TrialOf(const StepTest& test, int number) {
 }
 
 const std::vector<TrialColumn>& TrialColumns() {
+  // Headings on two lines where long, so that a table of them stays narrow.
   static const std::vector<TrialColumn> columns = {
       {"trial", "#"},
       {"from", "FROM"},
       {"to", "TO"},
       {"unit", "UNIT"},
-      {"proportional_bandwidth", "PROPORTIONAL BANDWIDTH"},
-      {"integral_gain", "INTEGRAL GAIN"},
-      {"derivative_gain", "DERIVATIVE GAIN"},
-      {"control_deadband", "CONTROL DEADBAND"},
+      {"proportional_bandwidth", "PROPORTIONAL\nBANDWIDTH"},
+      {"integral_gain", "INTEGRAL\nGAIN"},
+      {"derivative_gain", "DERIVATIVE\nGAIN"},
+      {"control_deadband", "CONTROL\nDEADBAND"},
       {"status", "STATUS"},
-      {"rise_time", "RISE TIME (s)"},
+      {"rise_time", "RISE\nTIME (s)"},
       {"overshoot", "OVERSHOOT"},
-      {"overshoot_percent", "OVERSHOOT (%)"},
-      {"peak_time", "PEAK TIME (s)"},
-      {"settling_time", "SETTLING TIME (s)"},
-      {"steady_state_error", "STEADY-STATE ERROR"},
-      {"noise_mean", "MEAN OVER THE HOLD"},
+      {"overshoot_percent", "OVERSHOOT\n(%)"},
+      {"peak_time", "PEAK\nTIME (s)"},
+      {"settling_time", "SETTLING\nTIME (s)"},
+      {"steady_state_error", "STEADY-STATE\nERROR"},
+      {"noise_mean", "MEAN OVER\nTHE HOLD"},
       {"noise", "NOISE \u03c3"},
       {"iae", "IAE"},
   };

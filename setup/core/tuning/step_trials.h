@@ -27,7 +27,7 @@ StepTrial TrialOf(const StepTest& test, int number);
 // The columns: their CSV names and headings for a table.
 struct TrialColumn {
   const char* name;     // "proportional_bandwidth"
-  const char* heading;  // "PROPORTIONAL BANDWIDTH"
+  const char* heading;  // "PROPORTIONAL\nBANDWIDTH", UTF-8
 };
 const std::vector<TrialColumn>& TrialColumns();
 // A trial's cells in the columns' order, as shown; empty where a figure does
