@@ -11,17 +11,22 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
+#include "fake_system.h"
 #include "main_frame.h"
+#include "port_map_dialog.h"
 #include "resources.h"
 #include "step_test_window.h"
 #include "tecset_app.h"
 #include "tecset_view.h"
+#include "trend_plot.h"
 #include "trend_window.h"
 
 namespace {
@@ -105,12 +110,63 @@ QImage StepTest(CMainFrame& frame) {
   return Stacked({trend.grab().toImage(), step.grab().toImage()});
 }
 
+// The form as INITIALIZE leaves it: every setting read from the board.
+QImage Initialized(CMainFrame& frame) {
+  CTECSETView& view = *frame.view();
+  static_cast<QComboBox*>(view.control(1025))->setCurrentIndex(0);
+  view.OnSelchangeComPort();
+  view.OnInitialize();
+  Run(500);
+  return frame.grab().toImage();
+}
+
+// ./run's board, its output switched on in CONFIGURE as sampling starts:
+// four minutes of the mount heading from the ambient 22 degC for 30.00 over
+// the span All, the pointer on the overshoot.
+QImage Trend(CMainFrame& frame) {
+  CTECSETView& view = *frame.view();
+  frame.OnCommand(ids::kViewTrend);
+  TrendWindow& trend = *frame.trendWindow();
+  trend.resize(1100, 520);
+  Connect(frame, "0.1");
+  static_cast<QComboBox*>(view.control(1028))->setCurrentText(QStringLiteral("ON"));  // OUTPUT ON/OFF
+  view.OnSendConfigure();
+  Run(24000);  // four minutes at --speed 10
+  Child<QComboBox>(trend, "spanList")->setCurrentIndex(4);  // All
+  Run(300);
+  TrendPlot& plot = *trend.plot();
+  const QPointF at(plot.width() * 0.24, plot.height() * 0.4);
+  QMouseEvent move(QEvent::MouseMove, at, plot.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&plot, &move);
+  Run(300);
+  return trend.grab().toImage();
+}
+
+// A bench with a USB adapter assigned to COM1 by its stable path, a board's
+// own USB port and a built-in port unassigned, and a COM3 whose adapter is
+// unplugged: a made-up /sys and /dev, so that the picture shows no one's machine.
+QImage PortMap(CMainFrame& frame) {
+  kt246test::FakeSystem system;
+  system.setEnvironment();
+  ::unsetenv("KT246_COM1");
+  system.writeUserMap(std::string("COM1 = ") + kt246test::FakeSystem::kAdapterById +
+                      "\nCOM3 = /dev/serial/by-id/usb-Prolific_PL2303_USB_Serial-if00-port0\n");
+  CPortMapDialog dialog(&frame);
+  dialog.resize(900, 480);
+  dialog.show();
+  Run(500);
+  return dialog.grab().toImage();
+}
+
 struct Scene {
   const char* name;
   QImage (*picture)(CMainFrame& frame);
 };
 
 const Scene kScenes[] = {
+    {"initialized", Initialized},
+    {"trend", Trend},
+    {"port-map", PortMap},
     {"step-test", StepTest},
 };
 
