@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "network_address.h"
 #include "port_map.h"
 
 // A map file of any bytes: the reader gives back exactly its lines (a line
 // too long cut at the reader's buffer and marked), numbered in order, and
-// every sound line is a port and a path with nothing around them.
+// every sound line is a port and a path or a sound network address with
+// nothing around them.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const int fd = ::memfd_create("ports.conf", 0);
   if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
@@ -32,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!tooLong || line.kind == kt246::MapLine::Bad);
     if (line.kind == kt246::MapLine::Entry) {
       FUZZ_CHECK(line.com >= 1 && line.com <= kt246::kHighestComNumber);
-      FUZZ_CHECK(!line.device.empty() && line.device.front() == '/');
+      kt246::NetworkAddress address;
+      FUZZ_CHECK(!line.device.empty() &&
+                 (line.device.front() == '/' || kt246::parseNetworkAddress(line.device, address)));
       FUZZ_CHECK(line.device.data() >= text.data() && line.device.data() + line.device.size() <= text.data() + text.size());
       FUZZ_CHECK(line.device.back() != ' ' && line.device.back() != '\t' && line.device.back() != '\r');
     }

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "link.h"
-#include "platform_port.h"
+#include "mapped_port.h"
 
 namespace {
 
-kt246::PlatformPort port;
+kt246::MappedPort port;
 kt246::Link link{kt246::kLibraryLinkSettings, port};
 
 bool fits(const char* text, std::size_t longest) {

@@ -42,6 +42,7 @@ int Link::closecom() {
 std::int32_t Link::failWithoutReply() {
   std::memset(receive_, 0, sizeof receive_);
   received_ = 0;
+  sound_ = false;
   const DecodedReply reply = decodereply(receive_);
   ecode_ = settings_.ecodeForm == EcodeForm::LibraryBits ? (kEcodeIncomplete | kEcodeShort) : 1;
   return reply.value;
@@ -60,13 +61,13 @@ std::int32_t Link::transact(const char* frame) {
 
   const DecodedReply reply = decodereply(receive_);
   const bool incomplete = received_ < kReplyLength;
+  sound_ = !incomplete && !reply.isShort && !reply.hasXMarker && carriesHexValue(receive_);
   if (settings_.ecodeForm == EcodeForm::LibraryBits) {
     ecode_ = static_cast<std::uint8_t>((incomplete ? kEcodeIncomplete : 0) | (reply.isShort ? kEcodeShort : 0) |
                                        (reply.hasXMarker ? kEcodeXMarker : 0));
   } else {
     // The setup program never takes a reply it cannot trust for a value.
-    const bool unsound = incomplete || reply.isShort || reply.hasXMarker || !carriesHexValue(receive_);
-    ecode_ = unsound ? 1 : 0;
+    ecode_ = sound_ ? 0 : 1;
   }
   return reply.value;
 }

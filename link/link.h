@@ -48,9 +48,17 @@ class Link {
   std::int32_t setint(const char* code, std::int32_t value);
 
   std::uint8_t ecode() const { return ecode_; }
+  // Whether the last transaction got a reply to take a value from: all 12
+  // characters, "*" and 8 lowercase hexadecimal digits, no X marker. The
+  // setup program's ecode is 0 exactly then; the library's bits do not tell
+  // a garbled reply from a sound one, so a program over the library's link
+  // that must not take one for data asks here.
+  bool replySound() const { return sound_; }
   // How many bytes the last transaction received: 0 when nothing at all came
   // (no port, or a controller that did not answer).
   std::size_t received() const { return received_; }
+  // The bytes the last transaction received, received() of them.
+  const char* reply() const { return receive_; }
   bool isOpen() const { return open_; }
 
  private:
@@ -61,6 +69,7 @@ class Link {
   SerialPort& port_;
   bool open_ = false;
   std::uint8_t ecode_ = 0;
+  bool sound_ = false;
   std::size_t received_ = 0;
   char receive_[kReceiveBufferSize] = {};
 };

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "network_port.h"
 #include "port_names.h"
 
 namespace kt246 {
@@ -69,6 +70,38 @@ PortDiagnosis heldByAnother(PortDiagnosis diagnosis, const struct stat& node) {
   return withProblem(diagnosis, OpenProblem::HeldByAnother);
 }
 
+// Connects to the board's server as an open would, and lets go again.
+PortDiagnosis diagnoseNetwork(PortDiagnosis diagnosis) {
+  NetworkPort port;
+  if (port.open(diagnosis.device.c_str())) {
+    port.close();
+    return diagnosis;
+  }
+  const NetworkFailure& failure = port.lastFailure();
+  diagnosis.timedOut = failure.timedOut;
+  switch (failure.problem) {
+    case NetworkProblem::None: return diagnosis;
+    case NetworkProblem::NotAnAddress: return withProblem(diagnosis, OpenProblem::NotAnAddress);
+    case NetworkProblem::HostUnknown: return withProblem(diagnosis, OpenProblem::HostUnknown, failure.detail);
+    case NetworkProblem::ConnectionRefused: return withProblem(diagnosis, OpenProblem::ConnectionRefused);
+    case NetworkProblem::NoAnswer: return withProblem(diagnosis, OpenProblem::NoAnswer);
+    case NetworkProblem::OptionRefused: return withProblem(diagnosis, OpenProblem::OptionRefused);
+    case NetworkProblem::ServerClosed: return withProblem(diagnosis, OpenProblem::ServerClosed, failure.detail);
+    case NetworkProblem::Other: break;
+  }
+  return withProblem(diagnosis, OpenProblem::Other, failure.detail);
+}
+
+// What a server said as it turned the connection away, as one line.
+std::string printable(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    if (c >= 0x20 && c < 0x7f) line += c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 PortDiagnosis permissionDenied(PortDiagnosis diagnosis, const struct stat& node) {
   diagnosis.group = groupName(node.st_gid);
   diagnosis.owner = userName(node.st_uid);
@@ -87,6 +120,7 @@ PortDiagnosis diagnosePort(const char* name, std::size_t longestName) {
   char path[PATH_MAX];
   if (!resolvePortName(name, path, sizeof path)) return withProblem(diagnosis, OpenProblem::UnknownName);
   diagnosis.device = path;
+  if (isNetworkName(path)) return diagnoseNetwork(diagnosis);
 
   struct stat node {};
   if (::stat(path, &node) != 0) {
@@ -137,6 +171,20 @@ std::string describe(const PortDiagnosis& d) {
       return "held by another program: " + (d.holder.empty() ? std::string("?") : d.holder) + " (pid " +
              std::to_string(d.holderPid) + ")";
     case OpenProblem::NotSerial: return "not a serial device";
+    case OpenProblem::NotAnAddress: return "not a network address: rfc2217://HOST:PORT or tcp://HOST:PORT";
+    case OpenProblem::HostUnknown: return "host unknown" + (d.detail.empty() ? "" : " (" + d.detail + ")");
+    case OpenProblem::ConnectionRefused: return "connection refused: nothing listens there";
+    case OpenProblem::NoAnswer:
+      return "no answer within " + std::to_string(kNetworkOpenLimitMs / 1000) + " s";
+    case OpenProblem::OptionRefused:
+      return std::string(d.timedOut ? "the server did not answer the COM-PORT-OPTION within " +
+                                          std::to_string(kNetworkOpenLimitMs / 1000) + " s"
+                                    : "the server refused the COM-PORT-OPTION") +
+             " (RFC 2217); a raw TCP port is mapped as tcp://HOST:PORT";
+    case OpenProblem::ServerClosed: {
+      const std::string said = printable(d.detail);
+      return "the server closed the connection at once" + (said.empty() ? "" : ": \"" + said + "\"");
+    }
     case OpenProblem::Other: return "cannot open it: " + d.detail;
   }
   return {};

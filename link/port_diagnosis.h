@@ -19,6 +19,13 @@ enum class OpenProblem {
   PermissionDenied,  // the user may not open the device
   HeldByAnother,     // another opener holds it exclusively
   NotSerial,         // a file, a directory or a device that is no terminal
+  // A board on the network (the address in device):
+  NotAnAddress,       // no rfc2217://HOST:PORT or tcp://HOST:PORT
+  HostUnknown,        // the host name does not resolve; detail: the resolver's reason
+  ConnectionRefused,  // nothing listens at the address
+  NoAnswer,           // no connection within the open's time limit
+  OptionRefused,      // the server turned the COM-PORT-OPTION down (detail empty) or did not answer it
+  ServerClosed,       // the server closed the connection at once; detail: what it said
   Other,             // the system's own reason, in detail
 };
 
@@ -32,11 +39,13 @@ struct PortDiagnosis {
   bool groupMayOpen = false;  // PermissionDenied: members of group may read and write it
   std::string holder;     // HeldByAnother: the name of the program holding the lock, if found
   pid_t holderPid = 0;    // HeldByAnother: its process id, 0 when not found
-  std::string detail;     // Other: the system's message
+  std::string detail;     // Other: the system's message; the network's problems: see above
+  bool timedOut = false;  // OptionRefused: no answer within the open's time limit
 };
 
 // Finds why the named port (as opencom takes it, at most longestName
-// characters) does not open.
+// characters) does not open. A board on the network is connected to afresh,
+// which takes as long as an open.
 PortDiagnosis diagnosePort(const char* name, std::size_t longestName);
 
 // The reason in words, one line without the port's name or device: "no such

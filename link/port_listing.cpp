@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 
+#include "network_address.h"
+
 namespace kt246 {
 namespace {
 
@@ -184,7 +186,12 @@ PortListing listPorts() {
     }
   }
   for (const MapEntry& entry : listing.map.entries) {
-    if (listing.map.find(entry.com) == &entry && !presentIn(tree, entry.device)) listing.missing.push_back(entry);
+    if (listing.map.find(entry.com) != &entry) continue;
+    if (isNetworkName(entry.device)) {
+      listing.network.push_back(entry);
+    } else if (!presentIn(tree, entry.device)) {
+      listing.missing.push_back(entry);
+    }
   }
   return listing;
 }

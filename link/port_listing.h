@@ -29,6 +29,7 @@ struct PortListing {
   PortMap map;
   std::vector<SerialDevice> devices;
   std::vector<MapEntry> missing;  // winning mappings whose device is not present
+  std::vector<MapEntry> network;  // winning mappings to a board on the network
 };
 
 PortListing listPorts();

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "network_address.h"
+
 namespace kt246 {
 namespace {
 
@@ -101,7 +103,14 @@ MapLine parseMapLine(std::string_view text) {
   if (com == 0) return bad(0, "no port name COM1 to COM255 before \"=\"");
   const std::string_view device = trimmed(tail(text, equals + 1));
   if (device.empty()) return bad(com, "no device after \"=\"");
-  if (device.front() != '/') return bad(com, "the device is not a path beginning with /");
+  if (isNetworkName(device)) {
+    NetworkAddress address;
+    if (!parseNetworkAddress(device, address)) {
+      return bad(com, "not a network address rfc2217://HOST:PORT or tcp://HOST:PORT (PORT 1 to 65535)");
+    }
+  } else if (device.front() != '/') {
+    return bad(com, "the device is neither a path beginning with / nor rfc2217://HOST:PORT or tcp://HOST:PORT");
+  }
   return MapLine{MapLine::Entry, com, device, nullptr};
 }
 

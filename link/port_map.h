@@ -2,7 +2,9 @@
 // environment variable KT246_COMn, the user's map file
 // ($XDG_CONFIG_HOME/kt246/ports.conf, ~/.config/kt246/ports.conf by default),
 // the system's /etc/kt246/ports.conf, else /dev/ttyS<n-1>. A map file holds
-// lines "COM3 = /dev/serial/by-id/...", comments from "#" and blank lines; a
+// lines "COM3 = /dev/serial/by-id/..." or, for a board on the network,
+// "COM7 = rfc2217://HOST:PORT" or "COM8 = tcp://HOST:PORT" (network_address.h),
+// comments from "#" and blank lines; a
 // line that is not sound is skipped, and a second line for the same port in
 // one file counts as not sound. A port mapped to a device that is missing
 // stays mapped to it: nothing falls through to another source.
@@ -36,7 +38,7 @@ enum class MapSource {
 struct MapLine {
   enum Kind { Blank, Entry, Bad } kind = Blank;
   int com = 0;              // Entry; for Bad, the port the line names when it names one
-  std::string_view device;  // Entry: the device path, a view into the line
+  std::string_view device;  // Entry: the device path or network address, a view into the line
   const char* problem = nullptr;  // Bad: why, in words
 };
 MapLine parseMapLine(std::string_view line);

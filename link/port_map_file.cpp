@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "replacement_file.h"
+#include "text_file.h"
 
 namespace kt246 {
 namespace {
@@ -24,12 +25,14 @@ std::string mapLineFor(int com, const std::string& device) { return comName(com)
 void readMapFile(const std::string& file, MapSource source, PortMap& map) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) map.unreadable.push_back(file + ": " + std::strerror(errno));
+    if (errno != ENOENT && errno != ENOTDIR) {
+      map.unreadable.push_back(file + ": " + kt246files::FileReason({kt246files::FileStatus::SystemError, errno}));
+    }
     return;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    map.unreadable.push_back(file + ": not a regular file");
+    map.unreadable.push_back(file + ": " + kt246files::FileReason(kt246files::RegularFileOnly(info.st_mode)));
     ::close(fd);
     return;
   }
@@ -49,40 +52,11 @@ void readMapFile(const std::string& file, MapSource source, PortMap& map) {
   ::close(fd);
 }
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+// Far beyond any map a person keeps; a larger file is none.
+constexpr std::size_t kLongestMapFile = 1 << 20;
 
-// Writes text to a new file beside target, flushes it and renames it over
-// target; empty on success, else why not.
-std::string replaceFile(const fs::path& target, const std::string& text, mode_t mode) {
-  std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return systemError("cannot make a file in " + target.parent_path().string());
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  std::string error;
-  if (written != text.size()) {
-    error = systemError("cannot write " + name);
-  } else if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-    error = systemError("cannot flush " + name);
-  }
-  if (::close(fd) != 0 && error.empty()) error = systemError("cannot write " + name);
-  if (error.empty() && ::rename(name.c_str(), target.c_str()) != 0) error = systemError("cannot replace " + target.string());
-  if (!error.empty()) {
-    ::unlink(name.c_str());
-    return error;
-  }
-  // The rename itself lasts once the folder is flushed.
-  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    (void)::fsync(folder);
-    ::close(folder);
-  }
-  return {};
+std::string failure(const std::string& what, const kt246files::FileResult& result) {
+  return what + ": " + kt246files::FileReason(result);
 }
 
 }  // namespace
@@ -151,27 +125,22 @@ MapChange changeUserMap(int com, const std::string& device) {
   }
 
   // A map file that is a symbolic link (kept with other settings elsewhere)
-  // stays one: the file it names is replaced.
-  std::error_code error;
-  fs::path target = file;
-  if (fs::is_symlink(target, error) && fs::exists(target, error)) target = fs::canonical(target, error);
-  mode_t mode = 0644;
+  // stays one: the file it names is replaced. What is no file, or one that
+  // is read-only, is refused before anything opens it.
+  if (const auto replaceable = kt246files::CheckReplaceable(file); !replaceable.ok()) {
+    change.error = failure("cannot write " + change.file, replaceable);
+    return change;
+  }
   std::vector<std::string> lines;
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) {
-    mode = info.st_mode & 07777;
-    std::ifstream in(target);
-    if (!in) {
-      change.error = systemError("cannot read " + target.string());
-      return change;
+  std::string text;
+  if (const auto read = kt246files::ReadTextFile(file, kLongestMapFile, text); read.ok()) {
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      lines.push_back(text.substr(at, end - at));
+      at = end + 1;
     }
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (in.bad()) {
-      change.error = systemError("cannot read " + target.string());
-      return change;
-    }
-  } else if (errno != ENOENT) {
-    change.error = systemError("cannot read " + target.string());
+  } else if (read.status != kt246files::FileStatus::SystemError || read.systemError != ENOENT) {
+    change.error = failure("cannot read " + change.file, read);
     return change;
   } else if (!device.empty()) {
     lines = {"# COM ports of the KT246 programs: COMn = device. Written by kt246 ports",
@@ -195,15 +164,20 @@ MapChange changeUserMap(int com, const std::string& device) {
     return change;
   }
 
-  fs::create_directories(target.parent_path(), error);
+  const fs::path folder = fs::path(change.file).parent_path();
+  std::error_code error;
+  fs::create_directories(folder, error);
   if (error) {
-    change.error = "cannot make " + target.parent_path().string() + ": " + error.message();
+    change.error = failure("cannot make " + folder.string(), {kt246files::FileStatus::SystemError, error.value()});
     return change;
   }
-  std::ostringstream text;
-  for (const std::string& line : result) text << line << '\n';
-  change.error = replaceFile(target, text.str(), mode);
-  change.done = change.error.empty();
+  std::string newText;
+  for (const std::string& line : result) newText += line + '\n';
+  if (const auto written = kt246files::WriteFileAtomically(change.file, newText); !written.ok()) {
+    change.error = failure("cannot write " + change.file, written);
+    return change;
+  }
+  change.done = true;
   return change;
 }
 

@@ -11,8 +11,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
 
+#include "deadline_wait.h"
 #include "platform_port.h"
 #include "port_names.h"
 
@@ -20,35 +20,6 @@ namespace kt246 {
 namespace {
 
 int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
-
-std::int64_t nowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-constexpr std::int64_t kNoDeadline = -1;
-
-// Waits for the events until the deadline (monotonic milliseconds, or
-// kNoDeadline); false on time-out. A signal that interrupts poll only shortens
-// the next wait: the deadline stays where it was.
-bool waitFor(int fd, short events, std::int64_t deadline, short* revents) {
-  pollfd entry{fd, events, 0};
-  for (;;) {
-    int limit = -1;
-    if (deadline != kNoDeadline) {
-      const std::int64_t left = deadline - nowMs();
-      if (left <= 0) return false;
-      limit = static_cast<int>(left > INT_MAX ? INT_MAX : left);
-    }
-    const int ready = ::poll(&entry, 1, limit);
-    if (ready >= 0) {
-      *revents = entry.revents;
-      return ready > 0;
-    }
-    if (errno != EINTR) return false;
-  }
-}
 
 speed_t speedFor(std::uint32_t baudRate) {
   switch (baudRate) {
@@ -123,8 +94,7 @@ void PlatformPort::dropRts() { setRts(fdOf(handle_), false); }
 
 void PlatformPort::writeByte(char byte) {
   const int fd = fdOf(handle_);
-  const std::int64_t deadline =
-      nowMs() + timeouts_.writeTotalMultiplier + timeouts_.writeTotalConstant;
+  const std::int64_t deadline = byteWriteDeadline(timeouts_);
   for (;;) {
     const ssize_t written = ::write(fd, &byte, 1);
     if (written == 1) return;
@@ -137,29 +107,18 @@ void PlatformPort::writeByte(char byte) {
 
 std::size_t PlatformPort::read(char* buffer, std::size_t count) {
   const int fd = fdOf(handle_);
-  const bool hasTotal = timeouts_.readTotalMultiplier != 0 || timeouts_.readTotalConstant != 0;
-  const std::int64_t totalDeadline =
-      nowMs() + static_cast<std::int64_t>(timeouts_.readTotalMultiplier) * static_cast<std::int64_t>(count) +
-      timeouts_.readTotalConstant;
-  std::int64_t lastArrival = 0;
+  ReadDeadline deadline(timeouts_, count);
   std::size_t received = 0;
 
   while (received < count) {
-    std::int64_t deadline = hasTotal ? totalDeadline : kNoDeadline;
-    // The interval clock runs only once the first byte has arrived.
-    if (received > 0 && timeouts_.readInterval != 0) {
-      const std::int64_t intervalDeadline = lastArrival + timeouts_.readInterval;
-      if (deadline == kNoDeadline || intervalDeadline < deadline) deadline = intervalDeadline;
-    }
-
     short revents = 0;
-    if (!waitFor(fd, POLLIN, deadline, &revents)) break;
+    if (!waitFor(fd, POLLIN, deadline.next(), &revents)) break;
     if (!(revents & POLLIN)) break;  // hung up or failed: nothing more will come
 
     const ssize_t got = ::read(fd, buffer + received, count - received);
     if (got > 0) {
       received += static_cast<std::size_t>(got);
-      lastArrival = nowMs();
+      deadline.arrived();
     } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
       break;  // end of file or a device that went away
     }

@@ -1,11 +1,11 @@
 #include "setup_link.h"
 
 #include "link.h"
-#include "platform_port.h"
+#include "mapped_port.h"
 
 namespace setuplink {
 namespace {
-kt246::PlatformPort port;
+kt246::MappedPort port;
 kt246::Link link{kt246::kSetupLinkSettings, port};
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <string>
+
+#include "logged_bytes.h"
 
 namespace kt246sim {
 
@@ -18,18 +20,7 @@ bool FrameLog::open(const std::string& path) {
 
 void FrameLog::record(std::string_view frame) {
   if (fd_ < 0) return;
-  std::string line;
-  for (char c : frame) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code > 0x7e || c == '\\') {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
-      line += escaped;
-    } else {
-      line += c;
-    }
-  }
-  line += '\n';
+  const std::string line = kt246pty::loggedBytes(frame) + '\n';
   // One write per line: with O_APPEND it lands whole even if others append.
   (void)!::write(fd_, line.data(), line.size());
 }

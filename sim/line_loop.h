@@ -7,10 +7,12 @@
 
 #include "frame_log.h"
 #include "frame_receiver.h"
-#include "pty.h"
+#include "pseudo_terminal.h"
 #include "responder.h"
 
 namespace kt246sim {
+
+using kt246pty::PseudoTerminal;
 
 // 10 bits per character (start, 8 data, stop) at 9600 baud.
 inline constexpr std::chrono::nanoseconds kCharacterTime{1'041'667};

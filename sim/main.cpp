@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "frame_log.h"
+#include "kt246_version.h"
 #include "line_loop.h"
 #include "link_lock.h"
+#include "pseudo_terminal.h"
 #include "options.h"
-#include "pty.h"
 #include "register_file.h"
 #include "responder.h"
 
@@ -51,6 +52,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace kt246sim;
+  using kt246pty::LinkLock;
   std::string error;
   const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

@@ -1,10 +1,10 @@
 // kt246 backup: reads the board's settings into a settings file.
 #include <cstdio>
-#include <cstring>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
+#include "register_text.h"
+#include "replacement_file.h"
 
 namespace kt246tool {
 namespace {
@@ -14,15 +14,32 @@ constexpr const char* kUsage =
     "  Reads the 29 settings of the TUNING, CALIBRATE and CONFIGURE groups into the\n"
     "  settings file FILE, in the setup form's units. FILE is replaced only whole,\n"
     "  and only when it is a settings file or empty; TECSET opens it, and kt246\n"
-    "  restore and diff read it.\n"
-    "  Exit status: 0 written; 1 FILE could not be written, or the board holds a\n"
-    "  value that a settings file cannot (a list index outside its list); 2 a usage\n"
-    "  error, or FILE holds something else; 3 the port or a transaction failed.\n";
+    "  restore and diff read it. A read that fails writes nothing.\n"
+    "  Exit status: 0 written; 1 FILE cannot be written (a folder, a device, a pipe,\n"
+    "  a read-only file), or the board holds a value that a settings file cannot\n"
+    "  (a list index outside its list, a number beyond what the form shows); 2 a\n"
+    "  usage error, or FILE holds something else; 3 the port or a transaction failed.\n";
+
+// Whether the settings file may take the place of what is at path; otherwise
+// says why not and gives the exit status.
+std::optional<int> refusedTarget(const std::string& path) {
+  const tecset::ReplaceVerdict verdict = tecset::JudgeSettingsFileTarget(path);
+  switch (verdict.replacing) {
+    case tecset::Replacing::Allowed: return std::nullopt;
+    case tecset::Replacing::Refused:
+      std::fprintf(stderr, "kt246: %s is not replaced: %s\n", path.c_str(), verdict.reason.c_str());
+      return kFound;
+    case tecset::Replacing::NotSettings: break;
+  }
+  std::fprintf(stderr, "kt246: %s: %s\n", path.c_str(), verdict.reason.c_str());
+  std::fprintf(stderr, "kt246: %s is not replaced: only a settings file or an empty file is\n", path.c_str());
+  return kUsageError;
+}
 
 int run(const Invocation& call) {
   if (call.operands.size() != 1 || call.raw) return usageError("backup wants one FILE and no --raw", kUsage);
   const std::string& path = call.operands[0];
-  if (!settingsFileReplaceable(path)) return kUsageError;
+  if (const auto refused = refusedTarget(path)) return *refused;
 
   if (!openPort(call.port)) return kLinkFailed;
   tecset::Settings settings;
@@ -40,17 +57,15 @@ int run(const Invocation& call) {
   for (const tecset::Setting& s : settings) {
     if (tecset::SettingValueText(*s.row, s.raw)) continue;
     std::fprintf(stderr,
-                 "kt246: %s (%s): the board holds %d, which is no item of its list; a settings file cannot hold it, "
-                 "and nothing was written to %s\n",
-                 tecset::RegisterName(*s.row).c_str(), s.row->readCode, s.raw, path.c_str());
+                 "kt246: %s (%s): the board holds %d, which %s; a settings file cannot hold it, and nothing was "
+                 "written to %s\n",
+                 tecset::RegisterName(*s.row).c_str(), s.row->readCode, s.raw,
+                 tecset::ReadBackProblem(*s.row, s.raw).c_str(), path.c_str());
     return kFound;
   }
-  const tecset::FileResult written = tecset::WriteFileAtomically(path, tecset::SettingsText(settings));
+  const kt246files::FileResult written = kt246files::WriteFileAtomically(path, tecset::SettingsText(settings));
   if (!written.ok()) {
-    const char* why = written.status == tecset::FileStatus::Folder     ? "it is a folder"
-                      : written.status == tecset::FileStatus::NotAFile ? "it is not a file"
-                                                                        : std::strerror(written.systemError);
-    std::fprintf(stderr, "kt246: cannot write %s: %s\n", path.c_str(), why);
+    std::fprintf(stderr, "kt246: cannot write %s: %s\n", path.c_str(), kt246files::FileReason(written).c_str());
     return kFound;
   }
   std::printf("%zu settings read into %s\n", settings.size(), path.c_str());

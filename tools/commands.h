@@ -16,5 +16,6 @@ extern const Command kPortsCommand;
 extern const Command kStepCommand;
 extern const Command kWaitCommand;
 extern const Command kTuneCommand;
+extern const Command kShareCommand;
 
 }  // namespace kt246tool

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
+#include "register_text.h"
 
 namespace kt246tool {
 namespace {
@@ -29,8 +29,9 @@ int run(const Invocation& call) {
       closecom();
       return kLinkFailed;
     }
-    // As the form shows them: a switch at 5 on the board is on, as in the file.
-    const std::string boardText = tecset::ValueText(*s.row, *board);
+    // As the form shows them: a switch at 5 on the board is on, as in the
+    // file; a board value the form cannot show differs from every file value.
+    const std::string boardText = tecset::ComparedValueText(*s.row, *board);
     const std::string fileText = tecset::ValueText(*s.row, s.raw);
     if (boardText != fileText) rows.push_back({tecset::RegisterName(*s.row), s.row->writeCode, boardText, fileText});
   }

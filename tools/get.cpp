@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
 
 namespace kt246tool {

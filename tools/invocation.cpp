@@ -1,9 +1,11 @@
 #include "invocation.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <ctime>
 
 #include "codec.h"
 
@@ -22,23 +24,6 @@ const char* roleWord(tecset::CodeRole role) { return role == tecset::CodeRole::R
 
 const char* codeOf(const tecset::Register& row, tecset::CodeRole role) {
   return role == tecset::CodeRole::Read ? row.readCode : row.writeCode;
-}
-
-// Why a file could not be read, after its name; empty when it was.
-std::string fileProblem(const tecset::FileResult& result) {
-  switch (result.status) {
-    case tecset::FileStatus::Ok: break;
-    case tecset::FileStatus::Folder: return "is a folder, not a file";
-    case tecset::FileStatus::NotAFile: return "is not a file";
-    case tecset::FileStatus::TooLarge: return "is too large to be a settings file";
-    case tecset::FileStatus::ReadOnly:
-    case tecset::FileStatus::SystemError: return std::string("cannot be read: ") + std::strerror(result.systemError);
-  }
-  return {};
-}
-
-void sayRefused(const std::string& path, const tecset::SettingsRefusal& refusal) {
-  std::fprintf(stderr, "kt246: %s: line %d: %s\n", path.c_str(), refusal.line, refusal.reason.c_str());
 }
 
 }  // namespace
@@ -110,30 +95,25 @@ std::string valueText(const Target& target, std::int32_t raw, bool plain) {
 
 std::optional<tecset::Settings> readSettingsOperand(const std::string& path) {
   const tecset::SettingsFileRead read = tecset::ReadSettingsFile(path);
-  if (const std::string problem = fileProblem(read.file); !problem.empty()) {
-    std::fprintf(stderr, "kt246: %s %s\n", path.c_str(), problem.c_str());
-  } else if (read.empty) {
+  if (read.empty && read.file.ok()) {
     std::fprintf(stderr, "kt246: %s is empty: it names no setting\n", path.c_str());
   } else if (!read.settings) {
-    sayRefused(path, read.refusal);
+    std::fprintf(stderr, "kt246: %s: %s\n", path.c_str(), tecset::SettingsFileProblem(read).c_str());
   }
   return read.settings;
 }
 
-bool settingsFileReplaceable(const std::string& path) {
-  if (!tecset::PathExists(path)) return true;
-  const tecset::SettingsFileRead read = tecset::ReadSettingsFile(path);
-  // A file that cannot be read is left to the write, which says why it fails.
-  if (read.file.status == tecset::FileStatus::SystemError || (read.file.ok() && (read.empty || read.settings))) {
-    return true;
-  }
-  if (!read.file.ok()) {
-    std::fprintf(stderr, "kt246: %s %s\n", path.c_str(), fileProblem(read.file).c_str());
-  } else {
-    sayRefused(path, read.refusal);
-  }
-  std::fprintf(stderr, "kt246: %s is not replaced: only a settings file or an empty file is\n", path.c_str());
-  return false;
+std::string isoTime(std::chrono::system_clock::time_point at) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+  const time_t whole = static_cast<time_t>(ms / 1000);
+  tm local{};
+  localtime_r(&whole, &local);
+  char date[32], zone[8];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(zone, sizeof zone, "%z", &local);  // +0100
+  char text[48];
+  std::snprintf(text, sizeof text, "%s.%03d%.3s:%s", date, static_cast<int>(ms % 1000), zone, zone + 3);
+  return text;
 }
 
 std::vector<std::string> columnLines(const std::vector<std::vector<std::string>>& rows) {

@@ -2,6 +2,7 @@
 // the exit statuses, usage errors, and how a register is named on the line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,9 +63,9 @@ std::string valueText(const Target& target, std::int32_t raw, bool plain);
 // standard error why it cannot be read or is none (an empty file names none).
 std::optional<tecset::Settings> readSettingsOperand(const std::string& path);
 
-// Whether a new settings file may take the place of what is at path: nothing,
-// an empty file or a settings file. Otherwise says why not on standard error.
-bool settingsFileReplaceable(const std::string& path);
+// Local time with milliseconds and the offset from UTC:
+// 2025-03-01T14:05:09.250+01:00.
+std::string isoTime(std::chrono::system_clock::time_point at);
 
 // The lines of rows laid out as columns two blanks apart, each as wide as
 // its widest cell.

@@ -1,16 +1,12 @@
-// kt246: reads, writes and watches the controller from the command line
-// through the library. This file reads the options that every command shares
+// kt246: reads, writes and watches the controller from the command line,
+// over the library's link. This file reads the options that every command shares
 // and hands the rest to the command; each command has a file of its own.
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "commands.h"
-#include "kt246.h"
+#include "kt246_version.h"
 #include "port_session.h"
 
 namespace kt246tool {
@@ -29,9 +25,11 @@ constexpr const char* kUsage =
     "  restore [--eeprom] FILE\n"
     "                       write a settings file's settings to the board, and read them back\n"
     "  diff FILE            list where the board and a settings file differ\n"
-    "  ports [set COMn DEVICE | unset COMn]\n"
-    "                       the serial devices present and the COM ports that lead to them;\n"
-    "                       set and unset change the user's port map\n"
+    "  ports [--check | set COMn DEVICE | unset COMn]\n"
+    "                       the serial devices present and the COM ports that lead to them,\n"
+    "                       the boards on the network; set and unset change the user's port map\n"
+    "  share [--log FILE] PORT LINK [LINK...]\n"
+    "                       one board for several programs: a pseudo-terminal link for each\n"
     "  step SIZE [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]\n"
     "                       move the set point by SIZE, follow the response, put it back\n"
     "  wait [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]\n"
@@ -43,39 +41,23 @@ constexpr const char* kUsage =
     "              or a device path; COM1 when not given\n"
     "  --raw       values as the plain integers the board holds; any code may be sent\n"
     "  -h, --help  this text; kt246 COMMAND --help tells more of one command\n"
-    "  --version   the version of kt246 and the file and version of its library\n"
+    "  --version   the version of kt246\n"
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
-    "Exit status: 0 done, 1 the port, a transaction or a change of the map failed,\n"
-    "2 a usage error; backup, restore and diff: 0 done, 1 what they found\n"
-    "(kt246 COMMAND --help), 2 a usage error or a bad file, 3 the port or a\n"
-    "transaction failed; step, wait and tune: 0 settled or done, 1 not settled or\n"
-    "stopped by a limit, 2 a usage error, 3 the port or the line failed.\n";
+    "Exit status: 0 done, 1 the port, a transaction, a change of the map or a\n"
+    "shared link failed, 2 a usage error; backup, restore and diff: 0 done, 1 what\n"
+    "they found (kt246 COMMAND --help), 2 a usage error or a bad file, 3 the port\n"
+    "or a transaction failed; step, wait and tune: 0 settled or done, 1 not settled\n"
+    "or stopped by a limit, 2 a usage error, 3 the port or the line failed.\n";
 
 const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
                                     &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand,
-                                    &kStepCommand,   &kWaitCommand,    &kTuneCommand};
+                                    &kShareCommand,  &kStepCommand,    &kWaitCommand,  &kTuneCommand};
 
 const Command* findCommand(std::string_view name) {
   for (const Command* command : kCommands) {
     if (name == command->name) return command;
   }
   return nullptr;
-}
-
-// The library loaded, as a file, and its version from the file's name
-// (libkt246.so.1.0.0): the library itself exports nothing else.
-void printVersion() {
-  std::printf("kt246 %s\n", KT246_VERSION);
-  Dl_info library{};
-  if (::dladdr(reinterpret_cast<void*>(&opencom), &library) == 0 || library.dli_fname == nullptr) {
-    std::printf("library: unknown\n");
-    return;
-  }
-  char resolved[PATH_MAX];
-  const std::string file = ::realpath(library.dli_fname, resolved) != nullptr ? resolved : library.dli_fname;
-  const std::size_t suffix = file.rfind(".so.");
-  const std::string version = suffix != std::string::npos ? file.substr(suffix + 4) : "unknown";
-  std::printf("library: %s, version %s\n", file.c_str(), version.c_str());
 }
 
 int run(int argc, char** argv) {
@@ -109,7 +91,7 @@ int run(int argc, char** argv) {
     return kSucceeded;
   }
   if (version) {
-    printVersion();
+    std::printf("kt246 %s\n", KT246_VERSION);
     return kSucceeded;
   }
   if (command == nullptr) return usageError("a command is missing", kUsage);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
+#include "register_text.h"
 
 namespace kt246tool {
 namespace {
@@ -63,7 +63,7 @@ int run(const Invocation& call) {
     if (*held == s.raw) continue;
     ++differ;
     std::fprintf(stderr, "kt246: the board holds %s in %s, not the %s written\n",
-                 tecset::ValueText(*s.row, *held).c_str(), called(*s.row, s.row->writeCode).c_str(),
+                 tecset::ComparedValueText(*s.row, *held).c_str(), called(*s.row, s.row->writeCode).c_str(),
                  tecset::ValueText(*s.row, s.raw).c_str());
   }
   closecom();

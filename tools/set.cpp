@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
+#include "register_text.h"
 
 namespace kt246tool {
 namespace {
@@ -29,7 +29,8 @@ bool boardHolds(const Target& target, std::int32_t value, bool raw) {
   const auto held = readRegister(*target.row, "reading back");
   if (!held) return false;
   if (*held != value) {
-    std::fprintf(stderr, "kt246: the board holds %s in %s, not the %s written\n", valueText(target, *held, raw).c_str(),
+    const std::string heldText = raw ? std::to_string(*held) : tecset::ComparedValueText(*target.row, *held);
+    std::fprintf(stderr, "kt246: the board holds %s in %s, not the %s written\n", heldText.c_str(),
                  tecset::RegisterName(*target.row).c_str(), valueText(target, value, raw).c_str());
     return false;
   }

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
 #include "register_text.h"
 #include "step_test.h"
@@ -46,7 +45,7 @@ int run(const Invocation& call) {
   plan.timeLimit = options.timeout;
   plan.staleAfter = staleAfter(options.interval);
   tecset::StepTest test(plan);
-  LibraryLine line;
+  PortLine line;
   WallClock clock;
   const tecset::StepStatus status = tecset::RunStepTest(test, line, clock, options.interval);
   closecom();

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
 #include "relay_autotune.h"
 #include "tuning_session.h"
@@ -48,7 +47,7 @@ int run(const Invocation& call) {
   plan.timeLimit = options.timeout;
   plan.staleAfter = staleAfter(options.interval);
   tecset::RelayAutotune tune(plan);
-  LibraryLine line;
+  PortLine line;
   WallClock clock;
   const tecset::TuneStatus status = tecset::RunAutotune(tune, line, clock, options.interval);
   std::optional<bool> applied;

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "invocation.h"
-#include "kt246.h"
 #include "link.h"
+#include "port_session.h"
 
 namespace kt246tool {
 namespace {
@@ -70,22 +70,21 @@ void printRows(const std::vector<std::vector<std::string>>& rows) {
   for (const std::string& line : columnLines(rows)) std::printf("%s\n", line.c_str());
 }
 
-tecset::LineOutcome outcomeOf(int ecode) {
-  // Fewer than three characters: incomplete and short, without a marker.
-  if (ecode == (kt246::kEcodeIncomplete | kt246::kEcodeShort)) return tecset::LineOutcome::NoReply;
-  return ecode == 0 ? tecset::LineOutcome::Sound : tecset::LineOutcome::Failed;
+tecset::LineOutcome lastOutcome() {
+  if (failureReason().empty()) return tecset::LineOutcome::Sound;
+  return receivedLast() == 0 ? tecset::LineOutcome::NoReply : tecset::LineOutcome::Failed;
 }
 
 }  // namespace
 
-tecset::LineReply LibraryLine::Read(const char* readCode) {
-  const int value = getcomval(readCode);
-  return {outcomeOf(getecode()), value};
+tecset::LineReply PortLine::Read(const char* readCode) {
+  const std::int32_t value = getcomval(readCode);
+  return {lastOutcome(), value};
 }
 
-tecset::LineReply LibraryLine::Write(const char* writeCode, std::int32_t raw) {
-  const int value = setint(writeCode, raw);
-  return {outcomeOf(getecode()), value};
+tecset::LineReply PortLine::Write(const char* writeCode, std::int32_t raw) {
+  const std::int32_t value = setint(writeCode, raw);
+  return {lastOutcome(), value};
 }
 
 double WallClock::Now() {

@@ -1,4 +1,4 @@
-// What step, wait and tune share: the board through the library as the
+// What step, wait and tune share: the board through the tool's link as the
 // tuning's line, the wall clock that a Ctrl-C stops, their options, and the
 // figures as text or as one JSON object.
 #pragma once
@@ -15,9 +15,9 @@
 
 namespace kt246tool {
 
-// The board through the library's link, each transaction judged by ecode:
-// fewer than three characters back is no reply at all.
-class LibraryLine : public tecset::TuningLine {
+// The board through the tool's link, each reply judged as every command
+// judges it; nothing at all back is no reply, the line dead.
+class PortLine : public tecset::TuningLine {
  public:
   tecset::LineReply Read(const char* readCode) override;
   tecset::LineReply Write(const char* writeCode, std::int32_t raw) override;
@@ -59,7 +59,7 @@ struct OptionSet {
 bool parseRunOptions(const std::vector<std::string>& args, const OptionSet& set, RunOptions& options,
                      std::vector<std::string>& operands, std::string& error);
 
-// Two sample times and one read time-out of the library's link: no reading
+// Two sample times and one read time-out of the link: no reading
 // for longer stops a run.
 double staleAfter(double interval);
 

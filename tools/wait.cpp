@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
 #include "tuning_session.h"
 
@@ -31,7 +30,7 @@ int run(const Invocation& call) {
 
   if (!openPort(call.port)) return kLinkFailed;
   stopOnSignals();
-  LibraryLine line;
+  PortLine line;
   // The unit of the band's default and of the figures.
   const tecset::LineReply units = line.Read(tecset::RegisterRow("choose-degc-or-degf-units").readCode);
   if (!units.sound()) {

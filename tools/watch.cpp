@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "commands.h"
-#include "kt246.h"
 #include "port_session.h"
 
 namespace kt246tool {
@@ -90,20 +89,6 @@ std::optional<WatchOptions> parseOptions(const std::vector<std::string>& args, s
     }
   }
   return options;
-}
-
-// Local time with milliseconds and the offset from UTC: 2025-03-01T14:05:09.250+01:00.
-std::string isoTime(std::chrono::system_clock::time_point at) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-  const time_t whole = static_cast<time_t>(ms / 1000);
-  tm local{};
-  localtime_r(&whole, &local);
-  char date[32], zone[8];
-  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-  std::strftime(zone, sizeof zone, "%z", &local);  // +0100
-  char text[48];
-  std::snprintf(text, sizeof text, "%s.%03d%.3s:%s", date, static_cast<int>(ms % 1000), zone, zone + 3);
-  return text;
 }
 
 std::string padded(const std::string& text) {

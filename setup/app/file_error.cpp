@@ -2,32 +2,18 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 
 namespace tecset {
 
 QString fileErrorReason(int systemError) {
-  switch (systemError) {
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("The file or its folder does not exist.");
-    case EACCES:
-    case EPERM: return QStringLiteral("Permission denied.");
-    case EISDIR: return notAFileReason(true);
-    case EROFS: return QStringLiteral("The disk is read-only.");
-    case ENOSPC:
-    case EDQUOT: return QStringLiteral("The disk is full.");
-    case ENAMETOOLONG: return QStringLiteral("The name is too long.");
-    default: break;
-  }
-  QString text = QString::fromLocal8Bit(std::strerror(systemError));
-  if (!text.isEmpty()) text[0] = text[0].toUpper();
-  return text + QLatin1Char('.');
+  return fileReason({kt246files::FileStatus::SystemError, systemError});
 }
 
-QString notAFileReason(bool isFolder) {
-  return isFolder ? QStringLiteral("This is a folder, not a file.") : QStringLiteral("This is not a file.");
+QString fileReason(const kt246files::FileResult& result) {
+  return QString::fromStdString(kt246files::FileReasonSentence(result));
 }
+
+QString reasonSentence(const std::string& reason) { return QString::fromStdString(kt246files::AsSentence(reason)); }
 
 QString fileErrorMessage(FileAction action, const QString& path, const QString& reason) {
   const QString what = action == FileAction::Open ? QStringLiteral("Failed to open document.")

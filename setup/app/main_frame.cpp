@@ -48,7 +48,13 @@ CMainFrame::CMainFrame(ControllerLink& link, std::unique_ptr<LockKeyProvider> lo
   qApp->installEventFilter(this);
 }
 
-CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
+CMainFrame::~CMainFrame() {
+  // A tuning run puts back what it changed while the view it works through is
+  // still there.
+  delete stepTest_;
+  delete autotune_;
+  qApp->removeEventFilter(this);
+}
 
 int CMainFrame::OnCreate() {
   view_ = new CTECSETView(this, link_);

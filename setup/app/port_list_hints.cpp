@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include "link.h"
+#include "network_address.h"
 #include "port_diagnosis.h"
 #include "port_listing.h"
 
@@ -40,10 +41,11 @@ bool PortListHints::eventFilter(QObject* watched, QEvent* event) {
 
 QString portHint(const kt246::PortMap& map, int com) {
   const std::string device = map.deviceOf(com);
-  return QStringLiteral("COM%1: %2 (%3)")
-      .arg(com)
-      .arg(QString::fromStdString(device))
-      .arg(kt246::devicePresent(device) ? QStringLiteral("present") : QStringLiteral("not present"));
+  // A board on the network is not looked for: an answer may take seconds.
+  const QString state = kt246::isNetworkName(device)  ? QStringLiteral("on the network")
+                        : kt246::devicePresent(device) ? QStringLiteral("present")
+                                                       : QStringLiteral("not present");
+  return QStringLiteral("COM%1: %2 (%3)").arg(com).arg(QString::fromStdString(device)).arg(state);
 }
 
 QString portOpenProblem(const std::string& name) {

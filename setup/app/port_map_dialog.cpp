@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "link.h"
+#include "network_address.h"
 #include "port_diagnosis.h"
 #include "port_listing.h"
 
@@ -38,6 +39,8 @@ QString portsText(const std::vector<int>& coms) {
 // What stands between a mapped port and its device: nothing when it would
 // open; "not present", or the reason the device refuses the open.
 QString stateOf(const kt246::MapEntry& entry) {
+  // A board on the network is not connected to here: an answer may take seconds.
+  if (kt246::isNetworkName(entry.device)) return QStringLiteral("on the network");
   if (!kt246::devicePresent(entry.device)) return QStringLiteral("not present");
   const kt246::PortDiagnosis why =
       kt246::diagnosePort(kt246::comName(entry.com).c_str(), kt246::kSetupLinkSettings.longestPortName);

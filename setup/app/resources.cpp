@@ -31,7 +31,7 @@ constexpr std::array kStrings = {
     StringResource{32911, "Cannot record to %1: %2."},
     StringResource{32912, "Recording to %1 stopped: %2."},
     StringResource{32913, "Cannot export to %1: %2."},
-    StringResource{32914, "Cannot save the image to %1."},
+    StringResource{32914, "Cannot save the image to %1: %2."},
     StringResource{59137, "CAP"},
     StringResource{59138, "NUM"},
     StringResource{59139, "SCRL"},

@@ -117,7 +117,10 @@ StepTestWindow::~StepTestWindow() { EndRun(); }
 
 double StepTestWindow::now() const { return watch_.nowMs() / 1000.0; }
 
-bool StepTestWindow::running() const { return test_ && test_->status() == StepStatus::Running && !finishing_; }
+// Until the set point is back: a response that has ended waits for its pass
+// to end before it is put back.
+bool StepTestWindow::running() const { return test_ && !finishing_; }
+bool StepTestWindow::following() const { return running() && test_->status() == StepStatus::Running; }
 
 QString StepTestWindow::statusText() const { return status_->text(); }
 
@@ -171,7 +174,7 @@ void StepTestWindow::Start() {
 }
 
 void StepTestWindow::takePass(const PassReadings& readings) {
-  if (!running()) return;
+  if (!following()) return;
   // The set point goes back after the pass has ended, not inside it.
   if (test_->Take(now(), readings.Of("01"), readings.lineDead) != StepStatus::Running) {
     QTimer::singleShot(0, this, &StepTestWindow::finish);
@@ -179,7 +182,7 @@ void StepTestWindow::takePass(const PassReadings& readings) {
 }
 
 void StepTestWindow::checkClock() {
-  if (running() && test_->Check(now()) != StepStatus::Running) finish();
+  if (following() && test_->Check(now()) != StepStatus::Running) finish();
 }
 
 void StepTestWindow::Stop() {

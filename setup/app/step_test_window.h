@@ -44,6 +44,7 @@ class StepTestWindow : public QWidget {
   // Ends a test under way as Stop does: the set point goes back.
   void EndRun();
 
+  // From Start until the set point is back.
   bool running() const;
   const std::vector<StepTrial>& trials() const { return trials_; }
   QString statusText() const;
@@ -52,6 +53,8 @@ class StepTestWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Running, and the response not yet ended.
+  bool following() const;
   void takePass(const PassReadings& readings);
   void checkClock();
   void finish();

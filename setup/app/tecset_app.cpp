@@ -186,15 +186,18 @@ void CTECSETApp::save(bool askForName) {
 }
 
 bool CTECSETApp::confirmReplace(const QString& path, bool ask) {
-  if (!QFileInfo::exists(path)) return true;
-  const QString foreign = CTECSETDoc::ForeignFileReason(path);
-  if (foreign.isEmpty() && !ask) return true;
+  const ReplaceVerdict verdict = CTECSETDoc::JudgeTarget(path);
+  if (verdict.replacing == Replacing::Refused) {
+    showFileError(fileErrorMessage(FileAction::Save, path, reasonSentence(verdict.reason)));
+    return false;
+  }
+  const bool foreign = verdict.replacing == Replacing::NotSettings;
+  if (!foreign && (!ask || !QFileInfo::exists(path))) return true;
   const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
   const QString text =
-      foreign.isEmpty()
-          ? tr("%1 already exists.\nDo you want to replace it?").arg(name)
-          : tr("%1 is not a settings file.\n%2\n\nReplacing it loses what it holds. Do you want to replace it?")
-                .arg(name, foreign);
+      !foreign ? tr("%1 already exists.\nDo you want to replace it?").arg(name)
+               : tr("%1 is not a settings file.\n%2\n\nReplacing it loses what it holds. Do you want to replace it?")
+                     .arg(name, reasonSentence(verdict.reason));
   QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Yes | QMessageBox::No, frame_);
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;

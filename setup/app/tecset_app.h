@@ -71,8 +71,10 @@ class CTECSETApp : public QObject {
   // Save and Save As: the form's settings, then the file's name.
   void save(bool askForName);
   QString askFileName(QFileDialog::AcceptMode mode);
-  // Whether the file at path may be replaced: a file that is not a settings
-  // file only when the user says so, and with ask any file that exists.
+  // Whether the file at path may be replaced: never what no settings file
+  // can replace (a folder, a device, a read-only file: the file-error message
+  // says why), a file that is not a settings file only when the user says so,
+  // and with ask any file that exists.
   bool confirmReplace(const QString& path, bool ask);
   bool saveTo(const QString& path);
 

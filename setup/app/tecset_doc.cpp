@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "file_error.h"
+#include "replacement_file.h"
 #include "resources.h"
 
 namespace tecset {
@@ -11,23 +12,6 @@ namespace tecset {
 namespace {
 
 std::string localName(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString reasonOf(const FileResult& result) {
-  switch (result.status) {
-    case FileStatus::Ok: break;
-    case FileStatus::Folder: return notAFileReason(true);
-    case FileStatus::NotAFile: return notAFileReason(false);
-    case FileStatus::TooLarge: return QStringLiteral("The file is too large to be a settings file.");
-    case FileStatus::ReadOnly:
-    case FileStatus::SystemError: return fileErrorReason(result.systemError);
-  }
-  return {};
-}
-
-// "Line 4: no setting has the code "1a"."
-QString refusalText(const SettingsRefusal& refusal) {
-  return QStringLiteral("Line %1: %2.").arg(refusal.line).arg(QString::fromStdString(refusal.reason));
-}
 
 }  // namespace
 
@@ -41,12 +25,7 @@ bool CTECSETDoc::OnNewDocument() {
 
 bool CTECSETDoc::OnOpenDocument(const QString& path) {
   const SettingsFileRead read = ReadSettingsFile(localName(path));
-  fileError_.clear();
-  if (!read.file.ok()) {
-    fileError_ = reasonOf(read.file);
-  } else if (!read.empty && !read.settings) {
-    fileError_ = refusalText(read.refusal);
-  }
+  fileError_ = reasonSentence(SettingsFileProblem(read));
   if (!fileError_.isEmpty()) return false;
   // A file saved before the document held settings is empty: nothing to read.
   settings_ = read.settings.value_or(Settings{});
@@ -54,17 +33,11 @@ bool CTECSETDoc::OnOpenDocument(const QString& path) {
 }
 
 bool CTECSETDoc::OnSaveDocument(const QString& path) {
-  fileError_ = reasonOf(WriteFileAtomically(localName(path), SettingsText(settings_)));
+  fileError_ = fileReason(kt246files::WriteFileAtomically(localName(path), SettingsText(settings_)));
   return fileError_.isEmpty();
 }
 
-QString CTECSETDoc::ForeignFileReason(const QString& path) {
-  const SettingsFileRead read = ReadSettingsFile(localName(path));
-  if (read.file.status == FileStatus::TooLarge) return reasonOf(read.file);
-  // A file that cannot be read is left to the save, which says why it fails.
-  if (!read.file.ok() || read.empty || read.settings) return {};
-  return refusalText(read.refusal);
-}
+ReplaceVerdict CTECSETDoc::JudgeTarget(const QString& path) { return JudgeSettingsFileTarget(localName(path)); }
 
 void CTECSETDoc::SetPathName(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();

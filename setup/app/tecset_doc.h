@@ -33,9 +33,8 @@ class CTECSETDoc : public QObject {
   const Settings& settings() const { return settings_; }
   void setSettings(Settings settings) { settings_ = std::move(settings); }
 
-  // Why a file that Save would replace holds something other than settings;
-  // empty when there is no file, or it is empty or a settings file.
-  static QString ForeignFileReason(const QString& path);
+  // Whether a settings file may take the place of what is at path, and why not.
+  static ReplaceVerdict JudgeTarget(const QString& path);
 
   QString GetTitle() const { return title_; }
   QString GetPathName() const { return path_; }

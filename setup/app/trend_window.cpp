@@ -1,5 +1,6 @@
 #include "trend_window.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -8,10 +9,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include "file_choice.h"
+#include "replacement_file.h"
 #include "resources.h"
 #include "run_watch.h"
 #include "trend_csv.h"
@@ -211,9 +212,18 @@ void TrendWindow::SaveImage() {
                                       tr("PNG Images (*.png)"), QStringLiteral("trend.png"));
   if (path.isEmpty()) return;
   // Put in place only once whole, like every file the program writes.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-    showProgramMessage(this, loadString(ids::kSaveImageFailed).arg(path));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) {
+    showProgramMessage(this, loadString(ids::kSaveImageFailed).arg(path, tr("the image cannot be made")));
+    return;
+  }
+  const kt246files::FileResult written =
+      kt246files::WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(png.data(), png.size()));
+  if (!written.ok()) {
+    showProgramMessage(this, loadString(ids::kSaveImageFailed)
+                                 .arg(path, QString::fromStdString(kt246files::FileReason(written))));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "register_text.h"
+
 namespace tecset {
 namespace {
 
@@ -31,6 +33,12 @@ std::size_t ItemCount(std::int32_t ViewMembers::*member) {
 Entry Fits(std::int64_t raw) {
   if (raw < kRawMin || raw > kRawMax) return {0, EntryFault::TooLarge};
   return {static_cast<std::int32_t>(raw), EntryFault::None};
+}
+
+// "OVER-CURRENT RESTART ATTEMPTS:" ends in its colon already.
+std::string CaptionColon(const Register& row) {
+  const std::string caption = row.caption;
+  return caption.ends_with(':') ? caption : caption + ":";
 }
 
 }  // namespace
@@ -116,7 +124,12 @@ std::string RefusalMessage(const Register& row, EntryFault fault, std::string_vi
     case EntryFault::TooLarge: what = "the number is too large for the controller"; break;
     case EntryFault::NoSelection: what = "no item is selected"; break;
   }
-  return std::string(row.caption) + ": " + what + ". " + std::string(outcome);
+  return CaptionColon(row) + " " + what + ". " + std::string(outcome);
+}
+
+std::string UnreadableMessage(const Register& row, std::int32_t raw, std::string_view outcome) {
+  return CaptionColon(row) + " the board holds " + std::to_string(raw) + ", which " + ReadBackProblem(row, raw) + ". " +
+         std::string(outcome);
 }
 
 }  // namespace tecset

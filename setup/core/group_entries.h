@@ -50,5 +50,10 @@ GroupEntries ReadGroupEntries(Group group, const ViewMembers& view);
 // The message that refuses an entry: its control's caption, what is wrong,
 // and what became of the command ("Nothing was sent.").
 std::string RefusalMessage(const Register& row, EntryFault fault, std::string_view outcome = "Nothing was sent.");
+// The message that refuses a box showing a board's raw value that does not
+// read back: "PROPORTIONAL BANDWIDTH: the board holds 1073741824, which lies
+// beyond what the form can show (-21474836.48 to 21474836.46). Nothing was
+// saved."
+std::string UnreadableMessage(const Register& row, std::int32_t raw, std::string_view outcome);
 
 }  // namespace tecset

@@ -2,7 +2,8 @@
 // time stamp and the four readings, each row handed to the system as soon as
 // it is made, so that a crash of the program loses at most the row being
 // written. A row that cannot be written ends the recording; sampling never
-// depends on it.
+// depends on it. A row the disk has no room for is taken out again, so the
+// file holds whole rows only.
 #pragma once
 
 #include <string>
@@ -28,7 +29,7 @@ class PassRecorder {
   std::uint64_t rows() const { return rows_; }
 
  private:
-  ReplacementFile file_;
+  kt246files::ReplacementFile file_;
   std::int64_t startMs_ = 0;
   std::uint64_t rows_ = 0;
 };

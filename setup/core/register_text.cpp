@@ -28,8 +28,8 @@ std::string Unpadded(const std::string& text) {
 }
 
 // A decimal number with at most `decimals` fraction digits, times 10^decimals:
-// "-1.5" with 2 decimals is -150. Nothing for any other text or a value beyond
-// 32 bits.
+// "-1.5" with 2 decimals is -150. Nothing for any other text, or one of more
+// than twelve digits (already beyond 32 bits).
 std::optional<std::int64_t> ScaledDecimal(std::string_view text, int decimals) {
   std::size_t at = 0;
   const bool negative = !text.empty() && text[0] == '-';
@@ -46,25 +46,52 @@ std::optional<std::int64_t> ScaledDecimal(std::string_view text, int decimals) {
     if (c < '0' || c > '9' || fraction == decimals) return std::nullopt;
     value = value * 10 + (c - '0');
     if (fraction >= 0) ++fraction;
-    // Twelve digits cannot overflow and already lie beyond 32 bits.
     if (++digits > 12) return std::nullopt;
   }
   if (digits == 0) return std::nullopt;
   for (int i = fraction < 0 ? 0 : fraction; i < decimals; ++i) value *= 10;
-  if (negative) value = -value;
-  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return value;
+  return negative ? -value : value;
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::optional<std::int32_t> Number(const Register& row, std::string_view text, int decimals, std::string& error) {
-  const auto value = ScaledDecimal(text, decimals);
-  if (value) return static_cast<std::int32_t>(*value);
-  error = RegisterName(row) + " takes a signed 32-bit number" +
-          (decimals == 0 ? std::string(" without decimals") : " with at most 2 decimals") + ", not " + Quoted(text);
+bool IsNumber(Kind kind) {
+  return kind == Kind::Hundredths || kind == Kind::Fiftieths || kind == Kind::WholeNumber ||
+         kind == Kind::PlainInteger;
+}
+
+// The raw values of a number row whose text converts back to them: all 32
+// bits, but for fiftieths only half, since the text shows the raw value
+// doubled in 32 bits.
+struct RawRange {
+  std::int32_t lowest;
+  std::int32_t highest;
+};
+RawRange ReadBackRange(const Register& row) {
+  if (row.kind == Kind::Fiftieths) return {-(1 << 30), (1 << 30) - 1};
+  return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+}
+
+// "-21474836.48 to 21474836.46"
+std::string RangeText(const Register& row) {
+  const RawRange range = ReadBackRange(row);
+  return ValueText(row, range.lowest) + " to " + ValueText(row, range.highest);
+}
+
+std::optional<std::int32_t> Number(const Register& row, std::string_view text, std::string& error) {
+  const bool whole = row.kind == Kind::WholeNumber || row.kind == Kind::PlainInteger;
+  const auto scaled = ScaledDecimal(text, whole ? 0 : 2);
+  // The register counts fiftieths: an odd hundredth would be lost on the way.
+  if (scaled && row.kind == Kind::Fiftieths && *scaled % 2 != 0) {
+    error = RegisterName(row) + " moves in steps of 0.02: " + Quoted(text) + " is no step";
+    return std::nullopt;
+  }
+  const RawRange range = ReadBackRange(row);
+  const std::optional<std::int64_t> raw = scaled && row.kind == Kind::Fiftieths ? *scaled / 2 : scaled;
+  if (raw && *raw >= range.lowest && *raw <= range.highest) return static_cast<std::int32_t>(*raw);
+  error = RegisterName(row) + " takes " + (whole ? "a whole number" : "a number") + " from " + RangeText(row) +
+          (whole ? std::string() : row.kind == Kind::Fiftieths ? " in steps of 0.02" : " with at most 2 decimals") +
+          ", not " + Quoted(text);
   return std::nullopt;
 }
 
@@ -165,19 +192,10 @@ std::optional<std::int32_t> ParseValueText(const Register& row, std::string_view
     return std::nullopt;
   }
   switch (row.kind) {
-    case Kind::Hundredths: return Number(row, text, 2, error);
-    case Kind::Fiftieths: {
-      const auto hundredths = Number(row, text, 2, error);
-      if (!hundredths) return std::nullopt;
-      // The register counts fiftieths: an odd hundredth would be lost on the way.
-      if (*hundredths % 2 != 0) {
-        error = RegisterName(row) + " moves in steps of 0.02: " + Quoted(text) + " is no step";
-        return std::nullopt;
-      }
-      return *hundredths / 2;
-    }
+    case Kind::Hundredths:
+    case Kind::Fiftieths:
     case Kind::WholeNumber:
-    case Kind::PlainInteger: return Number(row, text, 0, error);
+    case Kind::PlainInteger: return Number(row, text, error);
     case Kind::ListIndex: return Item(row, text, error);
     case Kind::Switch:
     case Kind::EnableSwitch: return OnOff(row, text, error);
@@ -207,6 +225,25 @@ std::optional<std::int32_t> DefaultRaw(const Register& row) {
   // EEPROM WRITE ENABLE is in no group write, but DOWNLOAD DEFAULTS writes its default on its own.
   if (row.hasDefault || &row == &EepromWriteRow()) return row.defaultRaw;
   return std::nullopt;
+}
+
+bool ReadsBack(const Register& row, std::int32_t raw) {
+  if (IsNumber(row.kind)) {
+    const RawRange range = ReadBackRange(row);
+    return raw >= range.lowest && raw <= range.highest;
+  }
+  if (const ItemList* list = ItemsOf(row)) return raw >= 0 && static_cast<std::size_t>(raw) < list->items.size();
+  return true;
+}
+
+std::string ReadBackProblem(const Register& row, std::int32_t raw) {
+  if (ReadsBack(row, raw)) return {};
+  if (row.kind == Kind::ListIndex) return "is no item of its list";
+  return "lies beyond what the form can show (" + RangeText(row) + ")";
+}
+
+std::string ComparedValueText(const Register& row, std::int32_t raw) {
+  return ReadsBack(row, raw) ? ValueText(row, raw) : "raw " + std::to_string(raw);
 }
 
 }  // namespace tecset

@@ -35,10 +35,25 @@ const ItemList* ItemsOf(const Register& row);
 std::string ValueText(const Register& row, std::int32_t raw);
 
 // The raw value that a text in the row's units stands for: a number with at
-// most the row's decimals (fiftieths in steps of 0.02), a list item by its text
-// or its name in any case, on or off. Nothing, with the reason in error, when
-// the text is no value of the row or the row is never written.
+// most the row's decimals (fiftieths in steps of 0.02) within the range whose
+// texts read back (the error names it), a list item by its text or its name
+// in any case, on or off. Nothing, with the reason in error, when the text is
+// no value of the row or the row is never written.
 std::optional<std::int32_t> ParseValueText(const Register& row, std::string_view text, std::string& error);
+
+// Whether the value as the form shows it stands for raw, so that writing the
+// shown value gives raw again: a number whose text converts back to it (a
+// fiftieths row shows its raw value doubled in 32 bits, so only raw -2^30 to
+// 2^30 - 1 do), a list index within its list. A switch shows its state, and
+// a write sends back that state: it always reads back.
+bool ReadsBack(const Register& row, std::int32_t raw);
+// Why raw does not read back, to follow "the board holds RAW, which ": "is no
+// item of its list", "lies beyond what the form can show (-21474836.48 to
+// 21474836.46)". Empty when it does.
+std::string ReadBackProblem(const Register& row, std::int32_t raw);
+// The value as a comparison shows it: ValueText where it reads back, else
+// "raw 1073741824", which no shown value equals.
+std::string ComparedValueText(const Register& row, std::int32_t raw);
 
 // What a row's values are, for a listing: "0.01", "0.02" and "1" (the steps of
 // numbers), "on/off", "list", "0.1 %", "lamps".

@@ -32,7 +32,7 @@ std::optional<Settings> ViewCore::TakeSettings() {
 }
 
 void ViewCore::PutSettings(const Settings& settings) {
-  for (const Setting& setting : settings) StoreRaw(*setting.row, *this, setting.raw);
+  for (const Setting& setting : settings) ShowRaw(*setting.row, setting.raw);
 }
 
 void ViewCore::OnSendAll() {
@@ -62,9 +62,12 @@ void ViewCore::OnCompareWithBoard() {
         continue;
       }
       const Entry entry = ReadEntry(row, *this);
-      const std::string boardValue = ValueText(row, *board);
+      // A value that does not read back, on either side, is a difference:
+      // the form could neither save it nor send it back as it is.
+      const std::string boardValue = ComparedValueText(row, *board);
       std::string formValue = FormValueText(row, *this, entry);
-      if (formValue != boardValue) differences.push_back({&row, std::move(formValue), boardValue});
+      const bool unreadable = !ReadsBack(row, *board) || ShownUnreadable(row);
+      if (formValue != boardValue || unreadable) differences.push_back({&row, std::move(formValue), boardValue});
     }
     ResumeSampling();
     complete = !tally.anyFailed();

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "register_text.h"
+#include "replacement_file.h"
+#include "text_file.h"
 
 namespace tecset {
 namespace {
@@ -157,9 +159,7 @@ std::optional<Settings> ParseSettings(std::string_view text, SettingsRefusal& re
 }
 
 std::optional<std::string> SettingValueText(const Register& row, std::int32_t raw) {
-  if (const ItemList* list = ItemsOf(row)) {
-    if (raw < 0 || static_cast<std::size_t>(raw) >= list->items.size()) return std::nullopt;
-  }
+  if (!ReadsBack(row, raw)) return std::nullopt;
   return ValueText(row, raw);
 }
 
@@ -182,11 +182,40 @@ std::string SettingsText(const Settings& settings) {
 SettingsFileRead ReadSettingsFile(const std::string& path) {
   SettingsFileRead read;
   std::string text;
-  read.file = ReadTextFile(path, kSettingsFileLimit, text);
+  read.file = kt246files::ReadTextFile(path, kSettingsFileLimit, text);
   if (!read.file.ok()) return read;
   read.empty = text.empty();
   if (!read.empty) read.settings = ParseSettings(text, read.refusal);
   return read;
+}
+
+std::string SettingsFileProblem(const SettingsFileRead& read) {
+  if (read.file.status == kt246files::FileStatus::TooLarge) return "it is too large to be a settings file";
+  if (!read.file.ok()) return kt246files::FileReason(read.file);
+  if (!read.empty && !read.settings) return "line " + std::to_string(read.refusal.line) + ": " + read.refusal.reason;
+  return {};
+}
+
+ReplaceVerdict JudgeSettingsFileTarget(const std::string& path) {
+  ReplaceVerdict verdict;
+  verdict.file = kt246files::CheckReplaceable(path);
+  if (!verdict.file.ok()) {
+    verdict.replacing = Replacing::Refused;
+    verdict.reason = kt246files::FileReason(verdict.file);
+    return verdict;
+  }
+  if (!kt246files::PathExists(path)) return verdict;
+  const SettingsFileRead read = ReadSettingsFile(path);
+  verdict.reason = SettingsFileProblem(read);
+  if (verdict.reason.empty()) return verdict;
+  // What cannot be read cannot be known to be a settings file.
+  const bool unread = !read.file.ok() && read.file.status != kt246files::FileStatus::TooLarge;
+  verdict.replacing = unread ? Replacing::Refused : Replacing::NotSettings;
+  if (unread) {
+    verdict.file = read.file;
+    verdict.reason = "it cannot be read (" + verdict.reason + ")";
+  }
+  return verdict;
 }
 
 }  // namespace tecset

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "text_file.h"
+#include "file_result.h"
 
 namespace tecset {
 
@@ -57,7 +57,8 @@ struct SettingsRefusal {
 std::optional<Settings> ParseSettings(std::string_view text, SettingsRefusal& refusal);
 
 // A value as a settings file holds it; nothing for a value that the file
-// could not be read back with (a list index outside its list).
+// could not be read back with (ReadsBack: a list index outside its list, a
+// fiftieths value beyond what the form shows).
 std::optional<std::string> SettingValueText(const Register& row, std::int32_t raw);
 
 // The text of a settings file that holds settings, every value of which has
@@ -66,11 +67,30 @@ std::string SettingsText(const Settings& settings);
 
 // A settings file read from the disk.
 struct SettingsFileRead {
-  FileResult file;                   // how reading went
+  kt246files::FileResult file;       // how reading went
   bool empty = false;                // the file holds nothing at all
   std::optional<Settings> settings;  // the file read, not empty, and a settings file
   SettingsRefusal refusal;           // why not, when the file is neither empty nor one
 };
 SettingsFileRead ReadSettingsFile(const std::string& path);
+// Why what was read is no settings file, in words: why the file could not be
+// read ("the file or its folder does not exist", "it is too large to be a
+// settings file") or the refusal ("line 3: no setting has the code "1a"").
+// Empty for a settings file or an empty file.
+std::string SettingsFileProblem(const SettingsFileRead& read);
+
+// May a settings file take the place of what is at path? The one verdict
+// that TECSET's Save and kt246 backup phrase each in their own words.
+enum class Replacing {
+  Allowed,      // nothing is there, an empty file or a settings file
+  NotSettings,  // a file that holds something else: TECSET asks, kt246 refuses
+  Refused,      // nothing can be written there: a folder, a device, a pipe, a read-only file
+};
+struct ReplaceVerdict {
+  Replacing replacing = Replacing::Allowed;
+  kt246files::FileResult file;  // why not, when Refused
+  std::string reason;           // why not, in words, when not Allowed
+};
+ReplaceVerdict JudgeSettingsFileTarget(const std::string& path);
 
 }  // namespace tecset

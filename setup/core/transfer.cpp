@@ -5,6 +5,7 @@
 
 #include "conversions.h"
 #include "group_entries.h"
+#include "register_text.h"
 #include "status_texts.h"
 #include "view_core.h"
 
@@ -40,11 +41,32 @@ void ViewCore::OnSendTuning() { SendBoxValues(Group::Tuning); }
 void ViewCore::OnSendCalibrate() { SendBoxValues(Group::Calibrate); }
 void ViewCore::OnSendConfigure() { SendBoxValues(Group::Configure); }
 
+void ViewCore::ShowRaw(const Register& row, std::int32_t raw) {
+  StoreRaw(row, *this, raw);
+  std::erase_if(unreadable_, [&row](const Unreadable& u) { return u.row == &row; });
+  if (!ReadsBack(row, raw) && row.member.text != nullptr) unreadable_.push_back({&row, raw, this->*row.member.text});
+}
+
+std::optional<std::int32_t> ViewCore::ShownUnreadable(const Register& row) const {
+  for (const Unreadable& u : unreadable_) {
+    if (u.row == &row && this->*row.member.text == u.text) return u.raw;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::vector<std::int32_t>> ViewCore::TakeGroupValues(Group group, std::string_view outcome) {
   GroupEntries entries = ReadGroupEntries(group, *this);
   if (!entries.ok()) {
     RefuseEntry(entries.badRow->control, RefusalMessage(*entries.badRow, entries.fault, outcome));
     return std::nullopt;
+  }
+  // A box that shows a board's value it cannot show truly would write
+  // another value than the board's.
+  for (const Register& row : GroupRows(group)) {
+    if (const auto raw = ShownUnreadable(row)) {
+      RefuseEntry(row.control, UnreadableMessage(row, *raw, outcome));
+      return std::nullopt;
+    }
   }
   return std::move(entries.raw);
 }
@@ -65,7 +87,7 @@ TransactionTally ViewCore::ReadAllParameters() {
   SuspendSampling();
   for (const ReadStep& step : kInitializeReads) {
     const Register& row = *FindByReadCode(step.readCode);
-    if (const auto raw = ReadRaw(row.readCode, tally)) StoreRaw(row, *this, *raw);
+    if (const auto raw = ReadRaw(row.readCode, tally)) ShowRaw(row, *raw);
     if (tally.lineDead()) break;
     if (step.stepAfter) StepProgress();
   }
@@ -143,7 +165,7 @@ void ViewCore::OnVerifyDefaults() {
   for (const ReadStep& step : kVerifyReads) {
     const Register& row = *FindByReadCode(step.readCode);
     if (const auto raw = ReadRaw(row.readCode, tally)) {
-      StoreRaw(row, *this, *raw);
+      ShowRaw(row, *raw);
       errorMask |= Judge(row, *raw);
     }
     if (tally.lineDead()) break;

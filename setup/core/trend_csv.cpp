@@ -77,10 +77,10 @@ std::string CsvRow(std::int64_t wallMs, std::int64_t seconds, const TrendRaws& r
 
 bool ExportTrendCsv(const TrendBuffer& buffer, std::int64_t startWallMs, const std::string& path,
                     std::string& error) {
-  ReplacementFile file;
+  kt246files::ReplacementFile file;
   // Keeps the reason of a step that failed.
-  const auto failed = [&error](const FileResult& step) {
-    error = FileReason(step);
+  const auto failed = [&error](const kt246files::FileResult& step) {
+    error = kt246files::FileReason(step);
     return !step.ok();
   };
   if (failed(file.Open(path))) return false;

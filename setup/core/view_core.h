@@ -118,6 +118,10 @@ class ViewCore : public ViewMembers {
   std::optional<Settings> TakeSettings();
   // Puts settings into their members, as a read of the board would.
   void PutSettings(const Settings& settings);
+  // The raw value a setting's box shows, when it is one the box cannot show
+  // so that it reads back (ReadsBack) and the box still shows it as it came;
+  // nothing otherwise.
+  std::optional<std::int32_t> ShownUnreadable(const Register& row) const;
 
  private:
   // The busy frame around INITIALIZE, the three Send Box Values and the
@@ -130,6 +134,8 @@ class ViewCore : public ViewMembers {
   // One transaction, noted in tally; a read's raw value only when sound.
   std::optional<std::int32_t> ReadRaw(const char* code, TransactionTally& tally);
   void WriteRaw(const char* code, std::int32_t raw, TransactionTally& tally);
+  // A value read or opened into its member, noted when it does not read back.
+  void ShowRaw(const Register& row, std::int32_t raw);
   // A failed transaction of a service command shows in the status box.
   void ReportServiceWrite(const TransactionTally& tally);
   // Sampling off, as SAMPLE switches it off.
@@ -143,6 +149,16 @@ class ViewCore : public ViewMembers {
   // A sampling pass is running (a pass can be asked for again from inside
   // the modal loop of a validation message of its own read of the form).
   bool passRunning_ = false;
+  // The settings whose box shows a value that does not read back (a
+  // fiftieths register at raw 2^30 shows -21474836.48, which is -2^30): the
+  // raw value and the text it was shown as, so that no write, file or
+  // comparison takes the text for the value.
+  struct Unreadable {
+    const Register* row;
+    std::int32_t raw;
+    std::string text;
+  };
+  std::vector<Unreadable> unreadable_;
 };
 
 }  // namespace tecset

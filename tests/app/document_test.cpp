@@ -2,6 +2,7 @@
 // profile, the command line, and printing the settings sheet.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "app_fixture.h"
@@ -214,9 +216,9 @@ TEST_F(Documents, AFileThatCannotBeOpenedIsNamedWithTheReasonAndChangesNothing) 
     bool asNobody;
   } const cases[] = {
       {dir.filePath("missing.cfg"), "The file or its folder does not exist.", false},
-      {dir.filePath("folder.cfg"), "This is a folder, not a file.", false},
+      {dir.filePath("folder.cfg"), "It is a folder, not a file.", false},
       {locked, "Permission denied.", true},
-      {"/dev/null", "This is not a file.", false},
+      {"/dev/null", "It is a device, not a file.", false},
       {file("log.txt", "SET\tTEMP\tOUTPUT\r\n 25.00\t 24.98\t  3.1\r\n"),
        "Line 1: this is not a settings file: its first line is not \"KT246 SETTINGS 1\".", false},
       {file("image.bin", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
@@ -260,6 +262,34 @@ TEST_F(Documents, AFileThatCannotBeSavedIsNamedWithTheReason) {
   EXPECT_EQ((*seen)[0].text, "Failed to save document.\n\n" + path + "\nPermission denied.");
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   EXPECT_EQ(contentOf(path), factorySettings()) << "nothing emptied";
+}
+
+// The document's file has become what no settings file may replace: Save
+// says why, with the words kt246 backup uses, and asks nothing.
+TEST_F(Documents, WhatNoSettingsFileMayReplaceIsRefusedWithTheReason) {
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
+  const QString path = file("board.cfg", factorySettings());
+  ASSERT_TRUE(app.OpenDocumentFile(path));
+  const std::string local = QFile::encodeName(path).toStdString();
+  struct Case {
+    std::function<void()> make;
+    QString reason;
+  } const cases[] = {
+      {[&] { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther); }, "The file is read-only."},
+      {[&] { ::mkfifo(local.c_str(), 0666); }, "It is a pipe (FIFO), not a file."},
+      {[&] { QDir(dir.path()).mkdir("board.cfg"); }, "It is a folder, not a file."},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    auto seen = apptest::answerModals(apptest::pressOk, 2, 1000);
+    app.frame()->OnCommand(ids::kFileSave);
+    ASSERT_EQ(seen->size(), 1u) << c.reason.toStdString();
+    EXPECT_EQ((*seen)[0].text, "Failed to save document.\n\n" + path + "\n" + c.reason);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDir(dir.path()).rmdir("board.cfg");
+    QFile::remove(path);
+  }
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }
 
 TEST_F(Documents, SaveWritesTheFormsSettingsAndAsksBeforeReplacingAnythingElse) {
@@ -339,7 +369,7 @@ TEST_F(Documents, AnEntryThatCannotBeSentStopsTheSaveWithItsMessage) {
   app.frame()->OnCommand(ids::kFileSave);
   ASSERT_EQ(seen->size(), 1u) << "the message, and no file dialog";
   EXPECT_EQ((*seen)[0].text,
-            "OVER-CURRENT RESTART ATTEMPTS:: the box does not hold a decimal number. Nothing was saved.");
+            "OVER-CURRENT RESTART ATTEMPTS: the box does not hold a decimal number. Nothing was saved.");
   EXPECT_EQ(app.frame()->focusWidget(), box);
   EXPECT_EQ(contentOf(path), factorySettings());
 }

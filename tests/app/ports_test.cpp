@@ -3,6 +3,7 @@
 // window runs offscreen over the program's own link.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,13 +20,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app_fixture.h"
 #include "fake_system.h"
 #include "port_holder.h"
+#include "port_list_hints.h"
 #include "port_map_dialog.h"
 #include "resources.h"
+#include "ser2net_server.h"
 #include "sim_fixture.h"
 
 using namespace tecset;
@@ -132,6 +136,41 @@ TEST_F(Ports, PortMapAssignsADevice) {
   EXPECT_EQ(toolTip(4), "COM4: " + QString::fromStdString(byId) + " (present)");
 }
 
+// Assign writes the map through the one file replacement: a map file that is
+// a pipe is refused at once, a read-only one too, each with its reason.
+TEST_F(Ports, PortMapAssignRefusesAMapItMayNotReplace) {
+  const std::string map = system.userMapFile();
+  fs::create_directories(fs::path(map).parent_path());
+  const struct {
+    std::function<void()> make;
+    QString reason;
+  } cases[] = {
+      {[&] { ::mkfifo(map.c_str(), 0666); }, "it is a pipe (FIFO), not a file"},
+      {[&] {
+         system.writeUserMap("COM1 = /dev/ttyS0\n");
+         fs::permissions(map, fs::perms(0444));
+       },
+       "the file is read-only"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(map);
+    c.make();
+    QString note;
+    auto seen = apptest::answerModals([&](QWidget* w) {
+      auto* dialog = qobject_cast<CPortMapDialog*>(w);
+      if (!dialog) return;
+      dialog->portChoice()->setCurrentText("COM4");
+      dialog->deviceChoice()->setCurrentText("/dev/ttyS0");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("assign"), Qt::LeftButton);
+      note = dialog->note()->text();
+      dialog->reject();
+    });
+    window->frame->OnCommand(ids::kPortMap);
+    ASSERT_EQ(seen->size(), 1u) << c.reason.toStdString();
+    EXPECT_EQ(note, "The map is unchanged: cannot write " + QString::fromStdString(map) + ": " + c.reason);
+  }
+}
+
 // After a failed choice the status box says OPEN FAIL as ever, and the
 // message pane why; a choice that opens brings the idle text back.
 TEST_F(Ports, FailedChoiceSaysWhy) {
@@ -158,6 +197,27 @@ TEST_F(Ports, FailedChoiceSaysWhy) {
   choose(6);
   EXPECT_EQ(status(), "");
   EXPECT_EQ(messagePane(), "Ready");
+  window.reset();  // closes the port
+}
+
+// A board on the network: the list names it, a refused connection says so in
+// the status bar, and through ser2net the board answers as on a local port.
+TEST_F(Ports, BoardOnTheNetwork) {
+  kt246test::Simulator sim;
+  kt246test::Ser2net server(sim.devicePath(), kt246test::Ser2net::Mode::Rfc2217);
+  const std::string refused = "tcp://127.0.0.1:" + std::to_string(kt246test::closedPort());
+  system.writeUserMap("COM7 = " + server.address() + "\nCOM8 = " + refused + "\n");
+  window->view->portHints()->refresh();
+  EXPECT_EQ(toolTip(7), QString::fromStdString("COM7: " + server.address() + " (on the network)"));
+
+  choose(8);
+  EXPECT_EQ(status(), "OPEN FAIL");
+  EXPECT_EQ(messagePane(), QString::fromStdString("COM8 (" + refused + "): connection refused: nothing listens there"));
+
+  choose(7);
+  EXPECT_EQ(status(), "");
+  QTest::mouseClick(window->view->control(kCommCheck), Qt::LeftButton);
+  EXPECT_EQ(status(), "COMM OK      ");
   window.reset();  // closes the port
 }
 

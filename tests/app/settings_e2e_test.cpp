@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -41,6 +43,12 @@ struct Tecset {
     ctl<QComboBox>(view(), 1025)->setCurrentIndex(0);
     view().OnSelchangeComPort();
     ASSERT_EQ(view().m_bPortOpen, 1);
+  }
+  // COM1 chosen and INITIALIZE read without a failure.
+  void initialize() {
+    chooseCom1();
+    view().OnInitialize();
+    ASSERT_EQ(view().m_strStatus, "");
   }
   // What Compare with Board showed: its verdict, then "caption: form / board" per row.
   QStringList compare() {
@@ -85,9 +93,7 @@ TEST(SettingsAgainstTheSimulator, ABoardSavedAndOpenedAgainFillsEveryMemberAlike
   const QString path = dir.filePath("unit12.cfg");
   Tecset board(sim);
   ASSERT_TRUE(board.started);
-  board.chooseCom1();
-  board.view().OnInitialize();
-  ASSERT_EQ(board.view().m_strStatus, "");
+  board.initialize();
   auto seen = apptest::answerModals([&](QWidget* w) { apptest::chooseFile(w, path); });
   board.app.frame()->OnCommand(ids::kFileSaveAs);
   ASSERT_EQ(seen->size(), 1u);
@@ -147,6 +153,44 @@ TEST(SettingsAgainstTheSimulator, CompareListsExactlyTheSettingPresetOnTheBoard)
   tecset.view().RefreshForm();
   EXPECT_EQ(tecset.compare(), (QStringList{"One setting on the board differs from the form:",
                                            "COOL SIDE MULTIPLIER: 1.00 / 1.01"}));
+}
+
+// PROPORTIONAL BANDWIDTH at raw 2^30 shows as -21474836.48 (the display
+// doubles the raw value in 32 bits), which is the text of -2^30: the box
+// keeps showing it, but Save refuses it with its message and writes nothing,
+// Send Box Values sends nothing, and Compare lists it.
+TEST(SettingsAgainstTheSimulator, AValueThatDoesNotReadBackIsNeitherSavedNorSentAndDiffers) {
+  kt246test::Simulator sim({"--set", "51=1073741824"});
+  QTemporaryDir dir;
+  const QString path = dir.filePath("unit.cfg");
+  Tecset tecset(sim);
+  ASSERT_TRUE(tecset.started);
+  tecset.initialize();
+  auto* box = ctl<QLineEdit>(tecset.view(), 1002);
+  EXPECT_EQ(box->text(), "-21474836.48") << "shown as before";
+
+  const QString refused =
+      "PROPORTIONAL BANDWIDTH: the board holds 1073741824, which lies beyond what the form can show "
+      "(-21474836.48 to 21474836.46). Nothing was saved.";
+  for (const int command : {ids::kFileSaveAs, ids::kFileSave}) {
+    auto seen = apptest::answerModals(apptest::pressOk, 2, 1000);
+    tecset.app.frame()->OnCommand(command);
+    ASSERT_EQ(seen->size(), 1u) << "the message only, no file dialog: " << command;
+    EXPECT_EQ((*seen)[0].text, refused);
+  }
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+  const std::size_t start = sim.frames().size();
+  auto seen = apptest::answerModals(apptest::pressOk);
+  tecset.view().OnSendTuning();
+  ASSERT_EQ(seen->size(), 1u);
+  EXPECT_TRUE((*seen)[0].text.endsWith("Nothing was sent.")) << (*seen)[0].text.toStdString();
+  EXPECT_EQ(sim.frames().size(), start) << "nothing sent";
+
+  EXPECT_EQ(tecset.compare(), (QStringList{"One setting on the board differs from the form:",
+                                           "PROPORTIONAL BANDWIDTH: -21474836.48 / raw 1073741824"}));
+  EXPECT_EQ(box->text(), "-21474836.48") << "shown as before";
 }
 
 }  // namespace

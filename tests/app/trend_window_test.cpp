@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -41,6 +42,15 @@ QStringList fileLines(const QString& path) {
   QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
+}
+
+// A file that holds "kept" and only its owner may read.
+QString keptReadOnly(const QString& path) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write("kept");
+  f.close();
+  f.setPermissions(QFile::ReadOwner);
+  return path;
 }
 
 // Chooses path in a file dialog, replaces a file that is there, and closes
@@ -250,12 +260,19 @@ TEST_F(Trend, AFailedReadIsAGapAndTheCursorReadsOutThePassUnderThePointer) {
     const auto [from, to] = plot()->timeWindow();
     return area.left() + static_cast<int>((t.timeMs(i) - from) * area.width() / (to - from));
   };
-  QTest::mouseMove(plot(), QPoint(xOf(1), area.center().y()));
+  // The pointer's move straight to the plot: the offscreen platform's own
+  // pointer may be taken to leave the window again on a loaded machine.
+  const auto pointAt = [&](int x) {
+    const QPointF at(x, area.center().y());
+    QMouseEvent move(QEvent::MouseMove, at, plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(plot(), &move);
+  };
+  pointAt(xOf(1));
   const QString failedReadout = in<QLabel>("readout")->text();
   EXPECT_TRUE(failedReadout.contains("TEMP \u2014")) << failedReadout.toStdString();
   EXPECT_TRUE(failedReadout.contains("SET TEMP 25.00")) << failedReadout.toStdString();
   EXPECT_TRUE(failedReadout.contains("OUTPUT 50.1 %")) << failedReadout.toStdString();
-  QTest::mouseMove(plot(), QPoint(xOf(2), area.center().y()));
+  pointAt(xOf(2));
   const QString soundReadout = in<QLabel>("readout")->text();
   EXPECT_TRUE(soundReadout.contains("TEMP 24.31")) << soundReadout.toStdString();
   EXPECT_TRUE(soundReadout.startsWith(ClockTime(t.timeMs(2), watch().startWallMs()))) << soundReadout.toStdString();
@@ -295,6 +312,15 @@ TEST_F(Trend, ExportCsvAndSaveImageWriteTheirFilesAndNoDialogSettings) {
   QTest::mouseClick(in<QPushButton>("exportButton"), Qt::LeftButton);
   ASSERT_EQ(seen->size(), 2u);
   EXPECT_TRUE((*seen)[1].text.startsWith("Cannot export to /proc/trend.csv: ")) << (*seen)[1].text.toStdString();
+  // The image too, with its reason, in the words of every file.
+  const QString readOnly = keptReadOnly(dir.filePath("kept.png"));
+  seen = apptest::answerModals(chooseThenOk(readOnly), 3);
+  QTest::mouseClick(in<QPushButton>("saveImageButton"), Qt::LeftButton);
+  ASSERT_EQ(seen->size(), 3u) << "the dialog, its question whether to replace the file, the message";
+  EXPECT_EQ(seen->back().text, "Cannot save the image to " + readOnly + ": the file is read-only.");
+  QFile kept(readOnly);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "kept");
 }
 
 TEST_F(Trend, RecordingAppendsOneRowPerPassAndShowsItsFileInTheStatusBar) {
@@ -322,12 +348,7 @@ TEST_F(Trend, RecordingAppendsOneRowPerPassAndShowsItsFileInTheStatusBar) {
 }
 
 TEST_F(Trend, ATargetThatTakesNoFileIsReportedAndNothingIsRecorded) {
-  const QString readOnly = dir.filePath("ro.csv");
-  QFile f(readOnly);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("kept");
-  f.close();
-  f.setPermissions(QFile::ReadOwner);
+  const QString readOnly = keptReadOnly(dir.filePath("ro.csv"));
   auto seen = apptest::answerModals(chooseThenOk(readOnly), 3);
   QTest::mouseClick(in<QPushButton>("recordButton"), Qt::LeftButton);
   ASSERT_EQ(seen->size(), 3u) << "the dialog, its question whether to replace the file, the message";
@@ -341,11 +362,11 @@ TEST_F(Trend, AWriteErrorStopsTheRecordingWithAMessageAndSamplingGoesOn) {
   const QString path = dir.filePath("full.csv");
   ASSERT_TRUE(watch().StartRecording(path, frame()));
   pass();
-  // From here the disk is full for this process.
+  // From here the disk is full for this process, 20 bytes into the next row.
   struct rlimit old {};
   getrlimit(RLIMIT_FSIZE, &old);
   struct rlimit full = old;
-  full.rlim_cur = static_cast<rlim_t>(QFileInfo(path).size());
+  full.rlim_cur = static_cast<rlim_t>(QFileInfo(path).size()) + 20;
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
   ctl<QLineEdit>(*window.view, 1050)->setText("0.1");
@@ -364,11 +385,14 @@ TEST_F(Trend, AWriteErrorStopsTheRecordingWithAMessageAndSamplingGoesOn) {
   window.view->OnSample();
 
   ASSERT_EQ(seen->size(), 1u);
-  EXPECT_EQ((*seen)[0].text, "Recording to " + path + " stopped: File too large.");
+  EXPECT_EQ((*seen)[0].text, "Recording to " + path + " stopped: the file is larger than the system allows.");
   EXPECT_GE(passesWhileShown, 2u);
   EXPECT_FALSE(watch().recording());
   EXPECT_EQ(frame()->paneTexts()[0], "Ready");
   EXPECT_EQ(fileLines(path).size(), 2) << "the header and the row written before";
+  QFile recorded(path);
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(recorded.readAll().endsWith("\r\n")) << "the part of a row that fitted is taken out";
 }
 
 }  // namespace

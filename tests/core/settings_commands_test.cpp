@@ -5,6 +5,7 @@
 #include <string>
 
 #include "recording.h"
+#include "register_text.h"
 
 using coretest::Journal;
 using coretest::Rig;
@@ -98,7 +99,7 @@ TEST(SettingsCommands, CompareListsWhatDiffersAsTheFormShowsIt) {
   EXPECT_EQ(found[1].boardValue, "0.00");
   EXPECT_EQ(found[2].row->caption, std::string("SENSOR TYPE"));
   EXPECT_EQ(found[2].formValue, "THERMISTOR 2 15K");
-  EXPECT_EQ(found[2].boardValue, "9");
+  EXPECT_EQ(found[2].boardValue, "raw 9") << "a value the form cannot show";
   EXPECT_EQ(rig.form.m_strFixedSetTemp, before) << "the board's values stay out of the form";
   EXPECT_EQ(rig.form.m_strStatus, "");
 }
@@ -114,6 +115,54 @@ TEST(SettingsCommands, CompareWithABoardThatFailsShowsNoVerdict) {
     const std::size_t reads = Only(rig.Take(), "read ").size();
     EXPECT_EQ(reads, outcome == tecset::Outcome::NoReply ? 11u : 29u) << "a dead line ends the reads";
   }
+}
+
+// PROPORTIONAL BANDWIDTH read at raw 2^30 shows as -21474836.48, the text of
+// -2^30: the box keeps it, but no group write or settings file takes it for
+// the board's value, and Compare counts it as a difference. A value put into
+// the box from a file, or typed, is the box's own again.
+TEST(SettingsCommands, AValueThatDoesNotReadBackIsRefusedAndDiffers) {
+  Rig rig;
+  Defaults(rig);
+  rig.link.values["51"] = 1 << 30;
+  rig.form.OnInitialize();
+  EXPECT_EQ(rig.form.m_strPropBand, "-21474836.48");
+  rig.Take();
+  const std::string refusal =
+      "refuse 1002 PROPORTIONAL BANDWIDTH: the board holds 1073741824, which lies beyond what the form can show "
+      "(-21474836.48 to 21474836.46). ";
+  EXPECT_FALSE(rig.form.TakeSettings());
+  EXPECT_EQ(rig.Take(), (Journal{refusal + "Nothing was saved."}));
+  rig.form.OnSendTuning();
+  EXPECT_EQ(rig.Take(), (Journal{"readform", refusal + "Nothing was sent."}));
+  rig.form.OnSendAll();
+  EXPECT_EQ(rig.Take(), (Journal{"readform", refusal + "Nothing was sent."}));
+
+  rig.form.OnCompareWithBoard();
+  ASSERT_EQ(rig.form.comparisons.size(), 1u);
+  ASSERT_EQ(rig.form.comparisons[0].size(), 1u);
+  EXPECT_EQ(rig.form.comparisons[0][0].formValue, "-21474836.48");
+  EXPECT_EQ(rig.form.comparisons[0][0].boardValue, "raw 1073741824");
+  EXPECT_EQ(rig.form.m_strPropBand, "-21474836.48") << "shown as before";
+
+  // The board now holds -2^30, whose text the box shows: the box still stands
+  // for the 2^30 it was read as, and differs.
+  rig.link.values["51"] = -(1 << 30);
+  rig.form.OnCompareWithBoard();
+  ASSERT_EQ(rig.form.comparisons.size(), 2u);
+  EXPECT_EQ(rig.form.comparisons[1].size(), 1u);
+
+  // Opened from a file, the same text is -2^30 and goes.
+  const tecset::Register& band = *tecset::FindByCode("1d", tecset::CodeRole::Write);
+  rig.form.PutSettings({{&band, -(1 << 30)}});
+  EXPECT_EQ(rig.form.m_strPropBand, "-21474836.48");
+  const auto settings = rig.form.TakeSettings();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ((*settings)[1].raw, -(1 << 30));
+  rig.form.comparisons.clear();
+  rig.form.OnCompareWithBoard();
+  ASSERT_EQ(rig.form.comparisons.size(), 1u);
+  EXPECT_TRUE(rig.form.comparisons[0].empty());
 }
 
 }  // namespace

@@ -1,17 +1,14 @@
-// Settings files: the text, the refusals, and the atomic write.
-#include <signal.h>
-#include <sys/resource.h>
+// Settings files: the text, the refusals, and what a settings file may replace.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,13 +33,6 @@ std::string Shown(const Settings& settings) {
   std::string text;
   for (const auto& s : settings) text += std::string(text.empty() ? "" : " ") + s.row->writeCode + "=" + std::to_string(s.raw);
   return text;
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void Put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -116,9 +106,18 @@ TEST(SettingsFile, AnyFaultRefusesTheWholeFileWithItsLineAndReason) {
       {head + "1a = 3\n", 3, "no setting has the code \"1a\""},
       {head + "50 = 25\n", 3, "\"50\" is the read code of FIXED SET TEMP.; a settings file names it by its write code, 1c"},
       {head + "34 = on\n", 3, "\"34\" (EEPROM WRITE ENABLE) is no setting of a settings file"},
-      {head + "1e = abc\n", 3, "integral-gain takes a signed 32-bit number with at most 2 decimals, not \"abc\""},
-      {head + "1e = 1.234\n", 3, "integral-gain takes a signed 32-bit number with at most 2 decimals, not \"1.234\""},
+      {head + "1e = abc\n", 3,
+       "integral-gain takes a number from -21474836.48 to 21474836.47 with at most 2 decimals, not \"abc\""},
+      {head + "1e = 1.234\n", 3,
+       "integral-gain takes a number from -21474836.48 to 21474836.47 with at most 2 decimals, not \"1.234\""},
+      {head + "1e = 21474836.48\n", 3,
+       "integral-gain takes a number from -21474836.48 to 21474836.47 with at most 2 decimals, not \"21474836.48\""},
       {head + "1d = 10.01\n", 3, "proportional-bandwidth moves in steps of 0.02: \"10.01\" is no step"},
+      // Beyond what the form shows of a fiftieths register: it would read back as another value.
+      {head + "1d = 21474836.48\n", 3,
+       "proportional-bandwidth takes a number from -21474836.48 to 21474836.46 in steps of 0.02, not \"21474836.48\""},
+      {head + "30 = 2147483648\n", 3,
+       "comm-address-of-controller takes a whole number from -2147483648 to 2147483647, not \"2147483648\""},
       {head + "2a = THERMISTOR 9\n", 3, "sensor-type is one of"},
       {head + "35 = yes\n", 3, "continuous is on or off, not \"yes\""},
       {head + "\n1C = 30\n", 4, "1c (FIXED SET TEMP.) is set a second time; line 2 sets it already"},
@@ -141,12 +140,32 @@ TEST(SettingsFile, AnyFaultRefusesTheWholeFileWithItsLineAndReason) {
   }
 }
 
-TEST(SettingsFile, AValueOutsideItsListHasNoText) {
+// A value that would read back as another has no text in a settings file:
+// an index outside its list, a fiftieths register beyond -2^30 to 2^30 - 1
+// (its display doubles the raw value in 32 bits).
+TEST(SettingsFile, AValueThatDoesNotReadBackHasNoText) {
   const tecset::Register& sensor = *tecset::FindByCode("2a", tecset::CodeRole::Write);
+  const tecset::Register& band = *tecset::FindByCode("1d", tecset::CodeRole::Write);
+  const tecset::Register& setTemp = *tecset::FindByCode("1c", tecset::CodeRole::Write);
   EXPECT_EQ(tecset::SettingValueText(sensor, 6), "THERMISTOR 7 100K");
   EXPECT_FALSE(tecset::SettingValueText(sensor, 7));
   EXPECT_FALSE(tecset::SettingValueText(sensor, -1));
-  EXPECT_EQ(tecset::SettingValueText(*tecset::FindByCode("1c", tecset::CodeRole::Write), -1), "-0.01");
+  EXPECT_EQ(tecset::SettingValueText(setTemp, -1), "-0.01");
+  EXPECT_EQ(tecset::SettingValueText(setTemp, INT32_MIN), "-21474836.48");
+  EXPECT_EQ(tecset::SettingValueText(band, (1 << 30) - 1), "21474836.46");
+  EXPECT_EQ(tecset::SettingValueText(band, -(1 << 30)), "-21474836.48");
+  EXPECT_FALSE(tecset::SettingValueText(band, 1 << 30));
+  EXPECT_FALSE(tecset::SettingValueText(band, INT32_MIN));
+  EXPECT_EQ(tecset::ReadBackProblem(band, 1 << 30), "lies beyond what the form can show (-21474836.48 to 21474836.46)");
+  // Every raw value that has a text reads back through it.
+  for (const std::int32_t raw : {INT32_MIN, -(1 << 30), -1, 0, 1, (1 << 30) - 1, INT32_MAX}) {
+    for (const tecset::Register& row : tecset::SettingRows()) {
+      const auto text = tecset::SettingValueText(row, raw);
+      if (!text || row.kind == tecset::Kind::Switch) continue;
+      std::string error;
+      EXPECT_EQ(tecset::ParseValueText(row, *text, error), raw) << row.caption << " " << raw << ": " << error;
+    }
+  }
 }
 
 TEST(SettingsFile, ReadingTellsEmptyFilesFoldersAndLargeFilesApart) {
@@ -155,79 +174,52 @@ TEST(SettingsFile, ReadingTellsEmptyFilesFoldersAndLargeFilesApart) {
   Put(folder.path / "large", std::string(tecset::kSettingsFileLimit + 1, '#'));
   Put(folder.path / "good", tecset::SettingsText(Defaults()));
   EXPECT_TRUE(tecset::ReadSettingsFile(folder.path / "empty").empty);
-  EXPECT_EQ(tecset::ReadSettingsFile(folder.path / "large").file.status, tecset::FileStatus::TooLarge);
-  EXPECT_EQ(tecset::ReadSettingsFile(folder.path).file.status, tecset::FileStatus::Folder);
-  EXPECT_EQ(tecset::ReadSettingsFile("/dev/zero").file.status, tecset::FileStatus::NotAFile);
+  EXPECT_EQ(tecset::ReadSettingsFile(folder.path / "large").file.status, kt246files::FileStatus::TooLarge);
+  EXPECT_EQ(tecset::ReadSettingsFile(folder.path).file.status, kt246files::FileStatus::Folder);
+  EXPECT_EQ(tecset::ReadSettingsFile("/dev/zero").file.status, kt246files::FileStatus::NotAFile);
   const auto missing = tecset::ReadSettingsFile(folder.path / "missing");
-  EXPECT_EQ(missing.file.status, tecset::FileStatus::SystemError);
+  EXPECT_EQ(missing.file.status, kt246files::FileStatus::SystemError);
   EXPECT_EQ(missing.file.systemError, ENOENT);
   const auto good = tecset::ReadSettingsFile(folder.path / "good");
   ASSERT_TRUE(good.settings);
   EXPECT_EQ(good.settings->size(), 29u);
 }
 
-TEST(AtomicWrite, CreatesAndReplacesLeavingNothingBeside) {
+// The one verdict on what a settings file may replace, for TECSET's Save and
+// kt246 backup alike.
+TEST(SettingsFile, WhatASettingsFileMayReplace) {
   Folder folder;
-  const fs::path file = folder.path / "unit.kt246";
-  const mode_t mask = ::umask(022);
-  ASSERT_TRUE(tecset::WriteFileAtomically(file, "first\n").ok());
-  EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644)) << "a new file as the umask says";
-  fs::permissions(file, fs::perms(0600));
-  ASSERT_TRUE(tecset::WriteFileAtomically(file, "second\n").ok());
-  ::umask(mask);
-  EXPECT_EQ(Slurp(file), "second\n");
-  EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600)) << "a replaced file keeps its permissions";
-  // A link stays a link; its file is replaced.
-  fs::create_symlink(file, folder.path / "link");
-  ASSERT_TRUE(tecset::WriteFileAtomically(folder.path / "link", "third\n").ok());
-  EXPECT_TRUE(fs::is_symlink(folder.path / "link"));
-  EXPECT_EQ(Slurp(file), "third\n");
-  EXPECT_EQ(folder.Names().size(), 2u) << "no temporary file stays";
-}
-
-TEST(AtomicWrite, RefusesWhatIsNoFileOrReadOnly) {
-  Folder folder;
-  EXPECT_EQ(tecset::WriteFileAtomically(folder.path, "x").status, tecset::FileStatus::Folder);
-  EXPECT_EQ(tecset::WriteFileAtomically("/dev/null", "x").status, tecset::FileStatus::NotAFile);
-  const auto noFolder = tecset::WriteFileAtomically(folder.path / "no" / "file", "x");
-  EXPECT_EQ(noFolder.systemError, ENOENT);
-  // Read-only is the owner's word, also for a user whom permissions do not bind.
-  const fs::path readOnly = folder.path / "reference.kt246";
-  Put(readOnly, "kept\n");
-  fs::permissions(readOnly, fs::perms(0444));
-  EXPECT_EQ(tecset::WriteFileAtomically(readOnly, "x").status, tecset::FileStatus::ReadOnly);
-  EXPECT_EQ(Slurp(readOnly), "kept\n");
-  EXPECT_EQ(folder.Names().size(), 1u) << "no temporary file stays";
-}
-
-// A write that the file-size limit stops part way, in a child process: with
-// SIGXFSZ ignored the write fails as on a full disk; with it at its default
-// the process dies in the middle of the write, as in a crash.
-int WriteUnderSizeLimit(const fs::path& file, bool crash) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
-    const rlimit limit{100, 100};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const auto result = tecset::WriteFileAtomically(file, std::string(5000, 'n'));
-    ::_exit(result.systemError == EFBIG ? 0 : 1);
+  using tecset::Replacing;
+  Put(folder.path / "empty", "");
+  Put(folder.path / "good", tecset::SettingsText(Defaults()));
+  Put(folder.path / "log", "SET\tTEMP\n");
+  Put(folder.path / "large", std::string(tecset::kSettingsFileLimit + 1, '#'));
+  Put(folder.path / "read-only", tecset::SettingsText(Defaults()));
+  fs::permissions(folder.path / "read-only", fs::perms(0444));
+  ASSERT_EQ(::mkfifo((folder.path / "fifo").c_str(), 0666), 0);
+  fs::create_symlink(folder.path / "missing", folder.path / "dangling");
+  struct Case {
+    fs::path path;
+    Replacing replacing;
+    std::string reason;
+  } const cases[] = {
+      {folder.path / "new", Replacing::Allowed, ""},
+      {folder.path / "dangling", Replacing::Allowed, ""},
+      {folder.path / "empty", Replacing::Allowed, ""},
+      {folder.path / "good", Replacing::Allowed, ""},
+      {folder.path / "log", Replacing::NotSettings,
+       "line 1: this is not a settings file: its first line is not \"KT246 SETTINGS 1\""},
+      {folder.path / "large", Replacing::NotSettings, "it is too large to be a settings file"},
+      {folder.path, Replacing::Refused, "it is a folder, not a file"},
+      {"/dev/null", Replacing::Refused, "it is a device, not a file"},
+      {folder.path / "fifo", Replacing::Refused, "it is a pipe (FIFO), not a file"},
+      {folder.path / "read-only", Replacing::Refused, "the file is read-only"},
+  };
+  for (const Case& c : cases) {
+    const tecset::ReplaceVerdict verdict = tecset::JudgeSettingsFileTarget(c.path);
+    EXPECT_EQ(verdict.replacing, c.replacing) << c.path;
+    EXPECT_EQ(verdict.reason, c.reason) << c.path;
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return status;
-}
-
-TEST(AtomicWrite, AWriteStoppedBeforeTheRenameLeavesTheOldFile) {
-  Folder folder;
-  const fs::path file = folder.path / "unit.kt246";
-  Put(file, "old settings\n");
-  const int failed = WriteUnderSizeLimit(file, false);
-  EXPECT_TRUE(WIFEXITED(failed) && WEXITSTATUS(failed) == 0) << "the write reports the full disk";
-  EXPECT_EQ(Slurp(file), "old settings\n");
-  EXPECT_EQ(folder.Names().size(), 1u) << "the temporary file is removed";
-  const int crashed = WriteUnderSizeLimit(file, true);
-  EXPECT_TRUE(WIFSIGNALED(crashed) && WTERMSIG(crashed) == SIGXFSZ);
-  EXPECT_EQ(Slurp(file), "old settings\n") << "a crash leaves the old file whole";
 }
 
 }  // namespace

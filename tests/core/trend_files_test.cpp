@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pass_recorder.h"
+#include "small_disk.h"
 #include "trend_csv.h"
 #include "trend_fixture.h"
 
@@ -189,9 +190,9 @@ TEST(TrendFiles, AFailedExportLeavesWhatWasThere) {
     const char* reason;
   } cases[] = {
       {old, "the file is read-only"},
-      {folder / "no-such-folder/trend.csv", "No such file or directory"},
+      {folder / "no-such-folder/trend.csv", "the file or its folder does not exist"},
       {"/proc/trend.csv", nullptr},  // a file system that takes no new file
-      {folder / "", "not a regular file"},
+      {folder / "", "it is a folder, not a file"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -294,11 +295,39 @@ TEST(PassRecorder, AWriteErrorEndsTheRecordingAndKeepsTheRowsBefore) {
   signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(appended);
-  EXPECT_EQ(error, "File too large");
+  EXPECT_EQ(error, "the file is larger than the system allows");
   EXPECT_FALSE(recorder.recording());
+  // The ten bytes of the second row that fitted are taken out again.
+  EXPECT_EQ(static_cast<rlim_t>(fs::file_size(path)), written);
   const std::vector<std::string> lines = Lines(Contents(path));
-  ASSERT_GE(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(Fields(lines[1])[1], "0.001");
+}
+
+// Rows at 0.1 s onto a disk of 8 KiB: the row that fills it is cut off by the
+// disk and taken out again, so the recording ends on its last whole row.
+TEST(PassRecorder, AFullDiskEndsTheRecordingOnAWholeRow) {
+  kt246test::SmallDisk disk(8192);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk: needs root to mount one";
+  const std::string path = disk.path() + "/run.csv";
+  PassRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.Start(path, {}, error)) << error;
+  std::int64_t rows = 0;
+  while (rows < 1000 && recorder.Append({100 * (rows + 1), 100 * (rows + 1)}, Pass(2500, 2467, -100, 2200), error)) {
+    ++rows;
+  }
+  EXPECT_EQ(error, "the disk is full");
+  EXPECT_FALSE(recorder.recording());
+  const std::string text = Contents(path);
+  ASSERT_TRUE(text.ends_with("\r\n")) << text.substr(text.size() - 40);
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(static_cast<std::int64_t>(lines.size()), rows + 1);
+  for (std::int64_t i = 1; i <= rows; ++i) {
+    const std::vector<std::string> f = Fields(lines[i]);
+    ASSERT_EQ(f.size(), 6u) << lines[i];
+    EXPECT_EQ(f[1], SecondsText(100 * i)) << lines[i];
+  }
 }
 
 TEST(PassRecorder, ATargetThatTakesNoFileIsRefusedBeforeAnyRow) {

@@ -1,5 +1,6 @@
 // KT246DLL's exports, loaded from the built shared object, against the
-// simulated controller over a real pseudo-terminal.
+// simulated controller over a real pseudo-terminal, directly and through
+// ser2net on the network (RFC 2217 and raw TCP).
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,17 +9,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library_loader.h"
 #include "port_holder.h"
+#include "ser2net_server.h"
 #include "sim_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using kt246test::Ser2net;
 using kt246test::Simulator;
 
 class Library : public ::testing::Test {
@@ -38,7 +43,35 @@ class Library : public ::testing::Test {
   LoadedLibrary kt;
 };
 
-TEST_F(Library, CompleteReply) {
+// How the port leads to the board: its pseudo-terminal, or COM7 mapped to
+// ser2net in front of it.
+enum class Route { Local, Rfc2217, Raw };
+
+class Transactions : public Library, public ::testing::WithParamInterface<Route> {
+ protected:
+  void TearDown() override {
+    Library::TearDown();
+    ::unsetenv("KT246_COM7");
+  }
+
+  std::string portOf(const Simulator& sim) {
+    if (GetParam() == Route::Local) return sim.devicePath();
+    server_.emplace(sim.devicePath(), GetParam() == Route::Rfc2217 ? Ser2net::Mode::Rfc2217 : Ser2net::Mode::Raw);
+    ::setenv("KT246_COM7", server_->address().c_str(), 1);
+    return "COM7";
+  }
+  void open(const Simulator& sim) { ASSERT_EQ(kt.opencom(portOf(sim).c_str()), 1); }
+
+  std::optional<Ser2net> server_;
+};
+
+const char* RouteText(Route route) {
+  return route == Route::Local ? "Local" : route == Route::Rfc2217 ? "Rfc2217" : "RawTcp";
+}
+void PrintTo(Route route, std::ostream* out) { *out << RouteText(route); }
+std::string RouteName(const ::testing::TestParamInfo<Route>& info) { return RouteText(info.param); }
+
+TEST_P(Transactions, CompleteReply) {
   Simulator sim;
   EXPECT_EQ(kt.getecode(), 0) << "before any transaction";
   open(sim);
@@ -54,7 +87,7 @@ TEST_F(Library, CompleteReply) {
   EXPECT_EQ(frames[1].substr(0, 13), "*001cffffffff");
 }
 
-TEST_F(Library, RefusedArguments) {
+TEST_P(Transactions, RefusedArguments) {
   Simulator sim;
   open(sim);
   struct Case {
@@ -85,7 +118,7 @@ TEST_F(Library, RefusedArguments) {
   EXPECT_EQ(kt.getecode(), 3);
 }
 
-TEST_F(Library, LongestCodesMakeFullFrames) {
+TEST_P(Transactions, LongestCodesMakeFullFrames) {
   Simulator sim;
   open(sim);
   kt.getcomval(std::string(18, '1').c_str());
@@ -150,12 +183,16 @@ TEST_F(Library, RefusesWhatIsNoSerialDevice) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(Library, PortHeldByAnotherProcessIsRefused) {
+TEST_P(Transactions, PortHeldByAnotherProcessIsRefused) {
   Simulator sim;
-  kt246test::PortHolder holder([&] { return kt.opencom(sim.devicePath().c_str()) == 1; });
-  EXPECT_EQ(kt.opencom(sim.devicePath().c_str()), 0);
+  const std::string port = portOf(sim);
+  kt246test::PortHolder holder([&] { return kt.opencom(port.c_str()) == 1; });
+  EXPECT_EQ(kt.opencom(port.c_str()), 0);
   holder.end();
-  EXPECT_EQ(kt.opencom(sim.devicePath().c_str()), 1) << "free again once the holder has gone";
+  // A server learns of the holder's end from the network, a moment later.
+  const auto deadline = Clock::now() + milliseconds(GetParam() == Route::Local ? 0 : 3000);
+  while (kt.opencom(port.c_str()) == 0 && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(kt.closecom(), 1) << "free again once the holder has gone";
 }
 
 TEST(LibraryUnload, LeavesThePortHeldUntilTheProcessEnds) {
@@ -171,7 +208,7 @@ TEST(LibraryUnload, LeavesThePortHeldUntilTheProcessEnds) {
   EXPECT_EQ(again.getecode(), 0) << "a fresh load starts with ecode 0";
 }
 
-TEST_F(Library, SilentController) {
+TEST_P(Transactions, SilentController) {
   Simulator sim({"--fault", "silent"});
   open(sim);
   milliseconds elapsed{};
@@ -182,7 +219,7 @@ TEST_F(Library, SilentController) {
   EXPECT_LT(elapsed.count(), 8000);
 }
 
-TEST_F(Library, ReplyThatStopsAfterTenCharacters) {
+TEST_P(Transactions, ReplyThatStopsAfterTenCharacters) {
   Simulator sim({"--fault", "short:10"});
   open(sim);
   milliseconds elapsed{};
@@ -194,21 +231,21 @@ TEST_F(Library, ReplyThatStopsAfterTenCharacters) {
   EXPECT_LT(elapsed.count(), 4150);
 }
 
-TEST_F(Library, ReplyOfOneCharacter) {
+TEST_P(Transactions, ReplyOfOneCharacter) {
   Simulator sim({"--fault", "short:1"});
   open(sim);
   EXPECT_EQ(kt.getcomval("50"), 0);
   EXPECT_EQ(kt.getecode(), 3);
 }
 
-TEST_F(Library, XMarker) {
+TEST_P(Transactions, XMarker) {
   Simulator sim({"--fault", "xmarker"});
   open(sim);
   kt.getcomval("50");
   EXPECT_EQ(kt.getecode(), 4);
 }
 
-TEST_F(Library, StaleBytesArePurged) {
+TEST_P(Transactions, StaleBytesArePurged) {
   Simulator sim({"--fault", "stale:7"});
   open(sim);
   for (int i = 0; i < 3; ++i) {
@@ -217,7 +254,7 @@ TEST_F(Library, StaleBytesArePurged) {
   }
 }
 
-TEST_F(Library, ControllerVanishesMidSession) {
+TEST_P(Transactions, ControllerVanishesMidSession) {
   Simulator sim({"--fault", "vanish", "--fault-after", "1"});
   open(sim);
   EXPECT_EQ(kt.getcomval("50"), 2500);
@@ -229,5 +266,32 @@ TEST_F(Library, ControllerVanishesMidSession) {
   EXPECT_EQ(kt.getecode(), 3);
   EXPECT_EQ(kt.closecom(), 1);
 }
+
+// A server that goes away fails the transaction at once; once it is back,
+// the next open connects anew.
+TEST_P(Transactions, ServerKilledMidTransaction) {
+  if (GetParam() == Route::Local) GTEST_SKIP() << "a network route only";
+  Simulator sim({"--fault", "delay:2000"});
+  open(sim);
+  std::thread killer([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    server_->kill();
+  });
+  milliseconds elapsed{};
+  EXPECT_EQ(timedRead(&elapsed), 0);
+  killer.join();
+  EXPECT_EQ(kt.getecode(), 3);
+  EXPECT_LT(elapsed.count(), 1500) << "not the 4.2 s of a silent board";
+  EXPECT_EQ(kt.getcomval("50"), 0) << "the connection stays failed";
+  EXPECT_EQ(kt.getecode(), 3);
+
+  server_->restart();
+  EXPECT_EQ(kt.closecom(), 1);
+  ASSERT_EQ(kt.opencom("COM7"), 1);
+  EXPECT_EQ(kt.getcomval("50"), 2500);
+  EXPECT_EQ(kt.getecode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, Transactions, ::testing::Values(Route::Local, Route::Rfc2217, Route::Raw), RouteName);
 
 }  // namespace

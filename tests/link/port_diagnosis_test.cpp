@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "network_port.h"
 #include "ordinary_user.h"
 #include "port_holder.h"
 #include "platform_port.h"
 #include "port_diagnosis.h"
+#include "ser2net_server.h"
+#include "sim_fixture.h"
 
 namespace kt246 {
 namespace {
@@ -117,6 +122,78 @@ TEST_F(Diagnosis, PermissionDeniedNamesTheGroup) {
     });
     EXPECT_EQ(problem, "") << std::oct << c.mode;
   }
+}
+
+// Each reason a board on the network does not open, produced for real.
+TEST(NetworkDiagnosis, ReasonsAndTheirWords) {
+  kt246test::Simulator sim;
+  kt246test::Ser2net telnet(sim.devicePath(), kt246test::Ser2net::Mode::Telnet);
+  kt246test::Ser2net raw(sim.devicePath(), kt246test::Ser2net::Mode::Raw);
+  kt246test::Ser2net rfc2217(sim.devicePath(), kt246test::Ser2net::Mode::Rfc2217);
+  kt246test::SilentPort silent;
+  const std::string loopback = "127.0.0.1:";
+  struct Case {
+    std::string address;
+    OpenProblem problem;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"rfc2217://no-such-host.invalid:2217", OpenProblem::HostUnknown, "host unknown"},
+      {"tcp://" + loopback + std::to_string(kt246test::closedPort()), OpenProblem::ConnectionRefused,
+       "connection refused"},
+      {"tcp://" + loopback + std::to_string(silent.port()), OpenProblem::NoAnswer, "no answer within 3 s"},
+      {"rfc2217://" + loopback + std::to_string(telnet.port()), OpenProblem::OptionRefused,
+       "the server refused the COM-PORT-OPTION"},
+      {"rfc2217://" + loopback + std::to_string(raw.port()), OpenProblem::OptionRefused,
+       "the server did not answer the COM-PORT-OPTION within 3 s"},
+      {"tcp://no-port.invalid", OpenProblem::NotAnAddress, "not a network address"},
+      {rfc2217.address(), OpenProblem::None, "it opens now"},
+      {raw.address(), OpenProblem::None, "it opens now"},
+  };
+  for (const Case& c : cases) {
+    ::setenv("KT246_COM7", c.address.c_str(), 1);
+    const PortDiagnosis why = diagnosePort("COM7", kLongest);
+    EXPECT_EQ(why.problem, c.problem) << c.address;
+    EXPECT_EQ(why.device, c.address);
+    EXPECT_NE(portProblem(why).find("COM7 (" + c.address + "): " + c.words), std::string::npos)
+        << c.address << ": " << portProblem(why);
+  }
+
+  // A server that serves another client already turns the next one away.
+  ::setenv("KT246_COM7", rfc2217.address().c_str(), 1);
+  NetworkPort holder;
+  ASSERT_TRUE(holder.open(rfc2217.address().c_str()));
+  const PortDiagnosis why = diagnosePort("COM7", kLongest);
+  EXPECT_EQ(why.problem, OpenProblem::ServerClosed);
+  // What it said comes along unless a loaded machine delays it past the
+  // moment the offer goes out, when the server's reset may swallow it.
+  const std::string words = describe(why);
+  EXPECT_TRUE(words == "the server closed the connection at once: \"Port already in use\"" ||
+              words == "the server closed the connection at once")
+      << words;
+  holder.close();
+  ::unsetenv("KT246_COM7");
+}
+
+// The open's time limit holds where nothing answers; a refusal comes at once.
+TEST(NetworkPortOpen, FailsWithinTheOpensTimeLimit) {
+  kt246test::SilentPort silent;
+  const std::string silentAddress = "rfc2217://127.0.0.1:" + std::to_string(silent.port());
+  const std::string refusedAddress = "tcp://127.0.0.1:" + std::to_string(kt246test::closedPort());
+  NetworkPort port;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(port.open(silentAddress.c_str()));
+  const auto silentMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(port.lastFailure().problem, NetworkProblem::NoAnswer);
+  EXPECT_GE(silentMs, kNetworkOpenLimitMs - 100);
+  EXPECT_LT(silentMs, kNetworkOpenLimitMs + 2000);
+
+  start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(port.open(refusedAddress.c_str()));
+  EXPECT_EQ(port.lastFailure().problem, NetworkProblem::ConnectionRefused);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(port.close()) << "nothing is open after a failed open";
 }
 
 }  // namespace

@@ -45,6 +45,17 @@ TEST(PortMapLine, TakenApart) {
       {"COM0 = /dev/ttyS0", MapLine::Bad, 0, "no port name"},
       {"COM256 = /dev/ttyS0", MapLine::Bad, 0, "no port name"},
       {"LPT1 = /dev/lp0", MapLine::Bad, 0, "no port name"},
+      // Boards on the network.
+      {"COM7 = rfc2217://rig-3.lab:2217", MapLine::Entry, 7, "rfc2217://rig-3.lab:2217"},
+      {"COM8 = tcp://192.168.1.20:4001  # the rack", MapLine::Entry, 8, "tcp://192.168.1.20:4001"},
+      {"COM9 = RFC2217://[fe80::1]:65535", MapLine::Entry, 9, "RFC2217://[fe80::1]:65535"},
+      {"COM7 = rfc2217://rig-3.lab", MapLine::Bad, 7, "not a network address"},
+      {"COM7 = tcp://rig-3.lab:0", MapLine::Bad, 7, "not a network address"},
+      {"COM7 = tcp://rig-3.lab:65536", MapLine::Bad, 7, "not a network address"},
+      {"COM7 = tcp://:2217", MapLine::Bad, 7, "not a network address"},
+      {"COM7 = tcp://fe80::1:2217", MapLine::Bad, 7, "not a network address"},
+      {"COM7 = tcp://rig 3:2217", MapLine::Bad, 7, "not a network address"},
+      {"COM7 = telnet://rig-3.lab:23", MapLine::Bad, 7, "rfc2217://HOST:PORT or tcp://HOST:PORT"},
   };
   for (const Case& c : cases) {
     const MapLine line = parseMapLine(c.line);
@@ -175,7 +186,7 @@ TEST_F(PortMapFiles, AFolderThatCannotBeWrittenLeavesTheMapAsItWas) {
   const std::string outcome = kt246test::runAsOrdinaryUser([&]() -> std::string {
     const MapChange change = changeUserMap(1, "/dev/ttyUSB0");
     if (change.done) return "changed";
-    return change.error.find("Permission denied") != std::string::npos ? "" : change.error;
+    return change.error == "cannot write " + file().string() + ": permission denied" ? "" : change.error;
   });
   EXPECT_EQ(outcome, "");
   EXPECT_EQ(contentOf(file()), "COM1 = /dev/ttyS0\n");

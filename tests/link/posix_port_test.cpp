@@ -115,7 +115,7 @@ TEST_F(Pty, IntervalClockStartsWithTheFirstByte) {
   // Nothing for longer than the interval, then a whole reply: the read must still get it.
   std::thread late([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    (void)::write(master_, "*000004d2c3^", 12);
+    EXPECT_EQ(::write(master_, "*000004d2c3^", 12), 12);
   });
   char buffer[16] = {};
   EXPECT_EQ(port_.read(buffer, 12), 12u);

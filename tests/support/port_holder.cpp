@@ -14,7 +14,8 @@ PortHolder::PortHolder(const std::function<bool()>& open) {
   pid_ = ::fork();
   if (pid_ == 0) {
     const char opened = open() ? '1' : '0';
-    (void)::write(ready[1], &opened, 1);
+    // Unwritten, the parent reads no answer and takes the port for not opened.
+    if (::write(ready[1], &opened, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
   ::close(ready[1]);

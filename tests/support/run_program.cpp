@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,15 +51,27 @@ class Launch {
     environment_.insert(environment_.end(), environment.begin(), environment.end());
   }
 
-  // Starts the program with the file actions given; its pid.
+  // Starts the program with the file actions given; its pid. It starts with
+  // default signal handling and nothing blocked, whatever the test runner
+  // has set up.
   pid_t spawn(const posix_spawn_file_actions_t* actions) {
     std::vector<char*> argv, envp;
     for (std::string& arg : args_) argv.push_back(arg.data());
     argv.push_back(nullptr);
     for (std::string& entry : environment_) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, path_.c_str(), actions, nullptr, argv.data(), envp.data());
+    const int spawned = ::posix_spawn(&pid, path_.c_str(), actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0) throw std::runtime_error("cannot start " + path_ + ": " + std::strerror(spawned));
     return pid;
   }
@@ -106,13 +119,16 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
   return run;
 }
 
-pid_t startProgram(const std::string& path, const std::vector<std::string>& args,
-                   const std::vector<std::string>& environment) {
+namespace {
+
+// Starts the program with the file actions that route sets up.
+template <typename Route>
+pid_t startRouted(const std::string& path, const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment, Route route) {
   Launch launch(path, args, environment);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  route(&actions);
   try {
     const pid_t pid = launch.spawn(&actions);
     posix_spawn_file_actions_destroy(&actions);
@@ -121,6 +137,24 @@ pid_t startProgram(const std::string& path, const std::vector<std::string>& args
     posix_spawn_file_actions_destroy(&actions);
     throw;
   }
+}
+
+}  // namespace
+
+pid_t startProgram(const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment) {
+  return startRouted(path, args, environment, [](posix_spawn_file_actions_t* actions) {
+    posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  });
+}
+
+pid_t startProgramWithOutput(const std::string& path, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment, int output, const std::string& errors) {
+  return startRouted(path, args, environment, [&](posix_spawn_file_actions_t* actions) {
+    posix_spawn_file_actions_adddup2(actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  });
 }
 
 int waitForProgram(pid_t pid) {

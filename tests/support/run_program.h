@@ -24,6 +24,10 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
 // process id at once; throws std::runtime_error when it does not start.
 pid_t startProgram(const std::string& path, const std::vector<std::string>& args,
                    const std::vector<std::string>& environment = {});
+// Starts path as startProgram does, with its standard output into the
+// descriptor output and its standard error into the file errors.
+pid_t startProgramWithOutput(const std::string& path, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment, int output, const std::string& errors);
 // Waits for a started program to end; its wait status.
 int waitForProgram(pid_t pid);
 

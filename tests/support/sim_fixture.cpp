@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "run_program.h"
 
 namespace kt246test {
 namespace {
@@ -58,46 +57,26 @@ Simulator::Simulator(std::vector<std::string> extraArgs, std::string link) {
   logPath_ = folder_ + "/frames.log";
   errorsPath_ = folder_ + "/stderr";
 
-  std::vector<std::string> args = {KT246_SIM_PATH, "--log", logPath_};
+  std::vector<std::string> args = {"--log", logPath_};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   args.push_back(devicePath_);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
 
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
     std::filesystem::remove_all(folder_);
     throw failure("pipe");
   }
-  // The child starts with default signal handling and nothing blocked,
-  // whatever the test runner has set up.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const int spawned = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  try {
+    pid_ = startProgramWithOutput(KT246_SIM_PATH, args, {}, pipeEnds[1], errorsPath_);
+  } catch (const std::exception& error) {
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    std::filesystem::remove_all(folder_);
+    errno = 0;
+    throw failure(error.what());
+  }
   ::close(pipeEnds[1]);
   output_ = pipeEnds[0];
-  if (spawned != 0) {
-    pid_ = -1;
-    errno = spawned;
-    const auto error = failure(std::string("cannot start ") + KT246_SIM_PATH);
-    ::close(output_);
-    std::filesystem::remove_all(folder_);
-    throw error;
-  }
   if (!waitForReady(output_, "ready " + devicePath_)) {
     judgeEnd_ = false;  // the exception says what went wrong
     stop();

@@ -1,5 +1,7 @@
 // kt246 backup, restore and diff against the simulator: settings files
 // carried from one board to another, bad files, failed transactions.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -112,7 +114,7 @@ TEST(SettingsCommands, ABadFileIsRefusedWithItsLineAndNothingIsSent) {
     std::string message;
   } const cases[] = {
       {head + "1a = 3\n", 3, "no setting has the code \"1a\""},
-      {head + "1e = 2,5\n", 3, "integral-gain takes a signed 32-bit number"},
+      {head + "1e = 2,5\n", 3, "integral-gain takes a number from -21474836.48 to 21474836.47"},
       {head + "2a = THERMISTOR 9\n", 3, "sensor-type is one of"},
       {head + "1C = 26\n", 3, "1c (FIXED SET TEMP.) is set a second time; line 2 sets it already"},
       {"KT246 SETTINGS 7\n1c = 25\n", 1, "this settings file is of version 7"},
@@ -133,7 +135,7 @@ TEST(SettingsCommands, ABadFileIsRefusedWithItsLineAndNothingIsSent) {
   }
   const ProgramRun missing = tool({"diff", (folder.path / "missing.cfg").string()}, sim);
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_NE(missing.err.find("missing.cfg cannot be read: No such file or directory"), std::string::npos);
+  EXPECT_NE(missing.err.find("missing.cfg: the file or its folder does not exist"), std::string::npos);
   EXPECT_TRUE(sim.frames().empty()) << sim.frames().size() << " frames sent";
 }
 
@@ -153,6 +155,30 @@ TEST(SettingsCommands, BackupReplacesOnlyASettingsFileOrAnEmptyOne) {
   EXPECT_NE(noItem.err.find("sensor-type (43): the board holds 9, which is no item of its list"), std::string::npos)
       << noItem.err;
   EXPECT_EQ(slurp(empty), "");
+
+  // What no settings file may replace is refused before any frame, with the
+  // reason TECSET's Save gives too.
+  const std::string readOnly = folder.file("reference.cfg", "KT246 SETTINGS 1\n1c = 25\n");
+  fs::permissions(readOnly, fs::perms(0444));
+  const std::string fifo = (folder.path / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } places[] = {
+      {folder.path.string(), "it is a folder, not a file"},
+      {"/dev/null", "it is a device, not a file"},
+      {fifo, "it is a pipe (FIFO), not a file"},
+      {readOnly, "the file is read-only"},
+  };
+  const std::size_t sent = sim.frames().size();
+  for (const auto& place : places) {
+    const ProgramRun run = tool({"backup", place.path}, sim);
+    EXPECT_EQ(run.exitCode, 1) << place.path;
+    EXPECT_EQ(run.err, "kt246: " + place.path + " is not replaced: " + place.reason + "\n");
+  }
+  EXPECT_EQ(sim.frames().size(), sent) << "nothing sent";
+  EXPECT_EQ(slurp(readOnly), "KT246 SETTINGS 1\n1c = 25\n");
 }
 
 TEST(SettingsCommands, AFailedTransactionStopsWithItsReasonAndExitsWithThree) {
@@ -176,6 +202,47 @@ TEST(SettingsCommands, AFailedTransactionStopsWithItsReasonAndExitsWithThree) {
     EXPECT_EQ(run.out, "") << "nothing reported as done";
     EXPECT_EQ(slurp(good), before);
   }
+}
+
+// PROPORTIONAL BANDWIDTH at raw 2^30 shows as -21474836.48, the text of
+// -2^30: no settings file holds it, it differs from every file value, and a
+// value beyond what the form shows is refused before anything is sent.
+TEST(SettingsCommands, AValueThatDoesNotReadBackIsNeverWrittenOrComparedAsIfItDid) {
+  Folder folder;
+  Simulator sim({"--set", "51=1073741824"});
+  const std::string backupFile = (folder.path / "board.cfg").string();
+  const ProgramRun backup = tool({"backup", backupFile}, sim);
+  EXPECT_EQ(backup.exitCode, 1);
+  EXPECT_EQ(backup.out, "");
+  EXPECT_EQ(backup.err,
+            "kt246: proportional-bandwidth (51): the board holds 1073741824, which lies beyond what the form can show "
+            "(-21474836.48 to 21474836.46); a settings file cannot hold it, and nothing was written to " +
+                backupFile + "\n");
+  EXPECT_FALSE(fs::exists(backupFile));
+
+  const std::string shown = folder.file("shown.cfg", "KT246 SETTINGS 1\n1d = -21474836.48\n");
+  const ProgramRun diff = tool({"diff", shown}, sim);
+  EXPECT_EQ(diff.exitCode, 1) << diff.err;
+  EXPECT_EQ(diff.out,
+            "SETTING                 CODE  BOARD           FILE\n"
+            "proportional-bandwidth  1d    raw 1073741824  -21474836.48\n");
+
+  const std::size_t sent = sim.frames().size();
+  const std::string beyond = folder.file("beyond.cfg", "KT246 SETTINGS 1\n1c = 20\n1d = 21474836.48\n");
+  const std::string range =
+      "proportional-bandwidth takes a number from -21474836.48 to 21474836.46 in steps of 0.02, not \"21474836.48\"";
+  const ProgramRun restore = tool({"restore", beyond}, sim);
+  EXPECT_EQ(restore.exitCode, 2);
+  EXPECT_EQ(restore.err, "kt246: " + beyond + ": line 3: " + range + "\n");
+  const ProgramRun set = tool({"set", "proportional-bandwidth", "21474836.48"}, sim);
+  EXPECT_EQ(set.exitCode, 2);
+  EXPECT_EQ(set.err.rfind("kt246: " + range + "\n", 0), 0u) << set.err;
+  EXPECT_EQ(sim.frames().size(), sent) << "nothing sent";
+
+  // The lowest value the form shows is a value of its own, and reads back.
+  const ProgramRun lowest = tool({"restore", shown}, sim);
+  EXPECT_EQ(lowest.exitCode, 0) << lowest.err;
+  EXPECT_EQ(tool({"get", "--raw", "51"}, sim).out, "-1073741824\n");
 }
 
 }  // namespace

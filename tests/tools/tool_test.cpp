@@ -1,9 +1,12 @@
-// The kt246 command-line tool against the simulator, through the library.
+// The kt246 command-line tool against the simulator, over its own instance of
+// the library's link.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,14 +15,19 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fake_system.h"
+#include "kt246_version.h"
+#include "ordinary_user.h"
 #include "run_program.h"
+#include "ser2net_server.h"
 #include "sim_fixture.h"
 #include "tool_run.h"
 
@@ -211,16 +219,7 @@ TEST(Kt246Tool, HelpAndVersion) {
 
   const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"--version"});
   EXPECT_EQ(run.exitCode, 0);
-  const std::vector<std::string> lines = linesOf(run.out);
-  ASSERT_EQ(lines.size(), 2u) << run.out;
-  EXPECT_EQ(lines[0], std::string("kt246 ") + KT246_VERSION);
-  // library: FILE, version V: the file really loaded, named for its version.
-  const std::string suffix = std::string(", version ") + KT246_VERSION;
-  ASSERT_EQ(lines[1].rfind("library: /", 0), 0u) << lines[1];
-  ASSERT_TRUE(lines[1].ends_with(suffix)) << lines[1];
-  const std::string file = lines[1].substr(9, lines[1].size() - 9 - suffix.size());
-  EXPECT_TRUE(file.ends_with(std::string("/libkt246.so.") + KT246_VERSION)) << file;
-  EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(run.out, std::string("kt246 ") + KT246_VERSION + "\n");
 }
 
 TEST(Kt246Tool, WatchAsTextAndCsv) {
@@ -375,6 +374,46 @@ TEST(Kt246Tool, PortsListsTheDevicesPresentAndTheMap) {
   EXPECT_EQ(run.err, "");
 }
 
+// Boards on the network: listed with their map line and, with --check,
+// whether each answers; a read through one; and why one does not open.
+TEST(Kt246Tool, NetworkPortsListedCheckedAndUsed) {
+  const kt246test::FakeSystem system;
+  Simulator sim;
+  Simulator silent({"--fault", "silent"});
+  kt246test::Ser2net board(sim.devicePath(), kt246test::Ser2net::Mode::Rfc2217);
+  kt246test::Ser2net mute(silent.devicePath(), kt246test::Ser2net::Mode::Raw);
+  const std::string refused = "tcp://127.0.0.1:" + std::to_string(kt246test::closedPort());
+  system.writeUserMap("COM7 = " + board.address() + "\nCOM8 = " + mute.address() + "\nCOM9 = " + refused + "\n");
+  const std::string map = system.userMapFile();
+
+  const std::string listed = "  COM7   " + board.address() + "  (" + map + " line 1)";
+  const std::string listedMute = "  COM8   " + mute.address() + "  (" + map + " line 2)";
+  const std::string listedRefused = "  COM9   " + refused + "  (" + map + " line 3)";
+  ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"ports"}, system.environment());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\nnetwork ports:\n" + listed + "\n" + listedMute + "\n" + listedRefused + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("device missing"), std::string::npos) << "a network port is not a missing device";
+  EXPECT_TRUE(sim.frames().empty()) << "listing opens nothing";
+
+  run = kt246test::runProgram(KT246_TOOL_PATH, {"ports", "--check"}, system.environment());
+  EXPECT_EQ(run.exitCode, 1) << "two of them do not answer";
+  EXPECT_NE(run.out.find(listed + ": the board answers\n" + listedMute +
+                         ": the server answers, the board does not: no reply from the controller (ecode 3)\n" +
+                         listedRefused + ": connection refused: nothing listens there\n"),
+            std::string::npos)
+      << run.out;
+
+  std::vector<std::string> environment = system.environment();
+  run = kt246test::runProgram(KT246_TOOL_PATH, {"-p", "COM7", "get", "fixed-set-temp"}, environment);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "25.00\n");
+  run = kt246test::runProgram(KT246_TOOL_PATH, {"-p", "COM9", "get", "temp"}, environment);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kt246: cannot open COM9 (" + refused + "): connection refused: nothing listens there\n");
+}
+
 // A pseudo-terminal counts where the map names it: the simulated board.
 TEST(Kt246Tool, PortsListsAMappedPseudoTerminal) {
   Simulator sim;
@@ -420,6 +459,117 @@ TEST(Kt246Tool, PortsSetPrefersTheStablePathAndUnsetRemoves) {
   const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"ports", "set", "COM6", "ttyACM0"}, environment);
   EXPECT_EQ(run.out, "COM6 now leads to /dev/ttyACM0 (KT246_COM6)\n");
   EXPECT_EQ(run.err, "kt246: note: KT246_COM6 is set and wins over the map files\n");
+}
+
+// The user's map file goes through the one file replacement: what is no file
+// is refused at once with the reason (a pipe never makes the write wait), a
+// read-only map is refused for root and an ordinary user alike, and a map
+// written by root stays its owner's.
+TEST(Kt246Tool, PortsSetReplacesOnlyAMapFileItMayWrite) {
+  namespace fs = std::filesystem;
+  const kt246test::FakeSystem system;
+  const fs::path map = system.userMapFile();
+  const fs::path folder = map.parent_path();
+  fs::create_directories(folder);
+  const Args setCom3 = {"10", KT246_TOOL_PATH, "ports", "set", "COM3", "/dev/ttyS0"};
+  auto refusal = [&](const std::string& reason) {
+    return "kt246: the map is unchanged: cannot write " + map.string() + ": " + reason + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  } const cases[] = {
+      {"pipe", [&] { ::mkfifo(map.c_str(), 0666); }, "it is a pipe (FIFO), not a file"},
+      {"folder", [&] { fs::create_directory(map); }, "it is a folder, not a file"},
+      {"device",
+       [&] {
+         if (::geteuid() != 0 || ::mknod(map.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+           fs::create_symlink("/dev/null", map);
+         }
+       },
+       "it is a device, not a file"},
+      {"read-only file",
+       [&] {
+         system.writeUserMap("COM1 = /dev/ttyS0\n");
+         fs::permissions(map, fs::perms(0444));
+       },
+       "the file is read-only"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(map);
+    c.make();
+    const ProgramRun run = kt246test::runProgram("/usr/bin/timeout", setCom3, system.environment());
+    EXPECT_EQ(run.exitCode, 1) << c.what << " (124: it waited)";
+    EXPECT_EQ(run.err, refusal(c.reason)) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << c.what;
+  }
+  fs::remove_all(map);
+  if (!kt246test::runningAsRoot()) return;
+
+  // The map of the user nobody: read-only, he is refused; writable, root
+  // changes it and nobody keeps it.
+  system.writeUserMap("COM1 = /dev/ttyS0\n");
+  fs::permissions(fs::path(system.config()).parent_path(), fs::perms(0755));
+  for (const fs::path& path : {fs::path(system.config()), folder, map}) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
+  }
+  fs::permissions(map, fs::perms(0444));
+  const std::string asNobody = kt246test::runAsOrdinaryUser([&]() -> std::string {
+    const ProgramRun run = kt246test::runProgram("/usr/bin/timeout", setCom3, system.environment());
+    return run.exitCode == 1 && run.err == refusal("the file is read-only") ? "" : run.err;
+  });
+  EXPECT_EQ(asNobody, "");
+  fs::permissions(map, fs::perms(0640));
+  const ProgramRun byRoot = kt246test::runProgram("/usr/bin/timeout", setCom3, system.environment());
+  EXPECT_EQ(byRoot.exitCode, 0) << byRoot.err;
+  struct stat info {};
+  ASSERT_EQ(::stat(map.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_NE(system.userMap().find("\nCOM3 = /dev/ttyS0\n"), std::string::npos) << system.userMap();
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Ctrl-C at any moment of a backup at the line's pace (29 reads, some
+// 0.6 s), or of a change of the map, leaves the file whole, old or new, and
+// nothing beside it.
+TEST(Kt246Tool, ASignalLeavesNoHiddenFileBehind) {
+  namespace fs = std::filesystem;
+  Simulator sim({"--pace"});
+  const kt246test::FakeSystem system;
+  std::vector<std::string> environment = system.environment();
+  environment.push_back("KT246_COM1=" + sim.devicePath());
+  const fs::path folder = system.config();
+  const fs::path backup = folder / "unit.cfg";
+  std::ofstream(backup) << "KT246 SETTINGS 1\n1c = 20\n";
+  system.writeUserMap("COM1 = /dev/ttyS0\n");
+  struct Case {
+    Args args;
+    std::chrono::milliseconds step;
+    int runs;
+  } const cases[] = {
+      {{"backup", backup.string()}, 40ms, 20},
+      {{"ports", "set", "COM3", "/dev/ttyUSB0"}, 2ms, 10},
+  };
+  for (const Case& c : cases) {
+    for (int run = 0; run < c.runs; ++run) {
+      const pid_t pid = kt246test::startProgram(KT246_TOOL_PATH, c.args, environment);
+      std::this_thread::sleep_for(c.step * run);
+      ::kill(pid, SIGINT);
+      kt246test::waitForProgram(pid);
+      std::vector<std::string> hidden;
+      for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path());
+      }
+      EXPECT_EQ(hidden, std::vector<std::string>{}) << c.args[0] << " stopped after " << (c.step * run).count() << " ms";
+      std::ifstream in(backup);
+      std::string first;
+      std::getline(in, first);
+      EXPECT_EQ(first, "KT246 SETTINGS 1");
+    }
+  }
 }
 
 }  // namespace

@@ -99,11 +99,11 @@ std::string TrialsCsv(const std::vector<StepTrial>& trials) {
 }
 
 bool ExportTrialsCsv(const std::vector<StepTrial>& trials, const std::string& path, std::string& error) {
-  ReplacementFile file;
-  FileResult result = file.Open(path);
+  kt246files::ReplacementFile file;
+  kt246files::FileResult result = file.Open(path);
   if (result.ok()) result = file.Write(TrialsCsv(trials));
   if (result.ok()) result = file.Commit();
-  if (!result.ok()) error = FileReason(result);
+  if (!result.ok()) error = kt246files::FileReason(result);
   return result.ok();
 }
 

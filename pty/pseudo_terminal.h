@@ -1,10 +1,11 @@
-// The board's end of the line: a pseudo-terminal whose other side is
-// published as a symbolic link for clients to open like a serial device.
+// The far end of a line: a pseudo-terminal whose other side is published as a
+// symbolic link for clients to open like a serial device. kt246-sim is the
+// board at such an end; kt246 share gives each of its clients one.
 #pragma once
 
 #include <string>
 
-namespace kt246sim {
+namespace kt246pty {
 
 class PseudoTerminal {
  public:
@@ -27,6 +28,9 @@ class PseudoTerminal {
   // client and turn every later opener but root away. A client counts as gone
   // once nobody holds the device's lock, which the link takes with the flag.
   void releaseAbandonedExclusive();
+  // True while a client holds the device's lock, as the link takes it with
+  // the port.
+  bool inUse() const;
   // Closes both sides: clients see a hang-up.
   void close();
 
@@ -40,4 +44,4 @@ class PseudoTerminal {
   std::string link_;
 };
 
-}  // namespace kt246sim
+}  // namespace kt246pty

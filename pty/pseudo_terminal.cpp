@@ -1,4 +1,4 @@
-#include "pty.h"
+#include "pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace kt246sim {
+namespace kt246pty {
 namespace {
 
 // Sets error to what went wrong and why; false for the caller to return.
@@ -103,10 +103,17 @@ void PseudoTerminal::releaseAbandonedExclusive() {
   ::flock(device_, LOCK_UN);
 }
 
+bool PseudoTerminal::inUse() const {
+  if (device_ < 0) return false;
+  if (::flock(device_, LOCK_EX | LOCK_NB) != 0) return true;
+  ::flock(device_, LOCK_UN);
+  return false;
+}
+
 void PseudoTerminal::close() {
   if (master_ >= 0) ::close(master_);
   if (device_ >= 0) ::close(device_);
   master_ = device_ = -1;
 }
 
-}  // namespace kt246sim
+}  // namespace kt246pty

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace kt246sim {
+namespace kt246pty {
 namespace {
 
 std::string programName(pid_t pid) {
@@ -57,7 +57,7 @@ bool LinkLock::acquire(const std::string& link, std::string& error) {
         return false;
       }
       if (!held) continue;  // let go meanwhile
-      error = link + " belongs to the running simulator " + programName(holder.l_pid) + " (pid " +
+      error = link + " belongs to the running program " + programName(holder.l_pid) + " (pid " +
               std::to_string(holder.l_pid) + "); stop it or choose another LINK";
       return false;
     }
@@ -84,4 +84,4 @@ void LinkLock::release() {
   fd_ = -1;
 }
 
-}  // namespace kt246sim
+}  // namespace kt246pty
