@@ -45,10 +45,6 @@ class ReplacementFile {
   bool isOpen() const { return fd_ >= 0; }
   // The target, symbolic links resolved.
   const std::string& path() const { return path_; }
-  // The new file beside the target, for a writer that can only be given a
-  // name (a printer writing a PDF file): what it writes there, Commit puts
-  // in the target's place.
-  const std::string& temporaryPath() const { return temp_; }
 
  private:
   int fd_ = -1;

@@ -15,9 +15,17 @@ QString fileReason(const kt246files::FileResult& result) {
 
 QString reasonSentence(const std::string& reason) { return QString::fromStdString(kt246files::AsSentence(reason)); }
 
+QString fileFailureTitle(FileAction action) {
+  switch (action) {
+    case FileAction::Open: return QStringLiteral("Failed to open document.");
+    case FileAction::Save: return QStringLiteral("Failed to save document.");
+    case FileAction::Print: return QStringLiteral("Failed to print document.");
+  }
+  return {};
+}
+
 QString fileErrorMessage(FileAction action, const QString& path, const QString& reason) {
-  const QString what = action == FileAction::Open ? QStringLiteral("Failed to open document.")
-                                                  : QStringLiteral("Failed to save document.");
+  const QString what = fileFailureTitle(action);
   const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
   return what + QStringLiteral("\n\n") + name + QLatin1Char('\n') + reason;
 }

@@ -1,5 +1,5 @@
-// The file-error message shown when a document's file cannot be opened or
-// saved: what failed, the file's full name and why, for example
+// The file-error message shown when a document's file cannot be opened,
+// saved or printed into: what failed, the file's full name and why, for example
 //   Failed to open document.
 //
 //   /home/tech/board.cfg
@@ -15,7 +15,7 @@
 
 namespace tecset {
 
-enum class FileAction { Open, Save };
+enum class FileAction { Open, Save, Print };
 
 // Why a call on a file failed, from the system's error number: "The disk is full."
 QString fileErrorReason(int systemError);
@@ -24,6 +24,8 @@ QString fileReason(const kt246files::FileResult& result);
 // A reason in words as a sentence: "line 3: no setting ..." becomes "Line 3: no setting ...".
 QString reasonSentence(const std::string& reason);
 
+// "Failed to open document." and the like.
+QString fileFailureTitle(FileAction action);
 QString fileErrorMessage(FileAction action, const QString& path, const QString& reason);
 
 }  // namespace tecset

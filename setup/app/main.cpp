@@ -11,7 +11,11 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   tecset::CTECSETApp app;
   int result = 0;
-  if (app.InitInstance(QCoreApplication::arguments())) result = QApplication::exec();
+  if (app.InitInstance(QCoreApplication::arguments())) {
+    result = QApplication::exec();
+  } else {
+    result = app.exitStatus();
+  }
   app.ExitInstance();
   return result;
 }

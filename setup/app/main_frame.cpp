@@ -113,8 +113,7 @@ void CMainFrame::buildMenu() {
       // A margin inside the popup's border, so that a separator in the first
       // line is drawn as a line of its own, not into the border.
       menu->setContentsMargins(0, kMenuMargin, 0, kMenuMargin);
-      connect(menu, &QMenu::aboutToShow, this, [this] { setMenuOpen(true); });
-      connect(menu, &QMenu::aboutToHide, this, [this] { setMenuOpen(false); });
+      menus_ << menu;  // their showing and hiding reach eventFilter
     }
     if (!item.text) {
       menu->addSeparator();
@@ -164,11 +163,15 @@ QStringList CMainFrame::paneTexts() const {
 }
 
 // While a menu is open the pane shows the highlighted command's prompt and
-// nothing otherwise; when the menus close it shows the idle text again.
-void CMainFrame::setMenuOpen(bool open) {
-  menusOpen_ = std::max(0, menusOpen_ + (open ? 1 : -1));
-  messagePane_->setText(menusOpen_ ? QString() : idleText());
-  if (!menusOpen_) statusBar()->clearMessage();
+// nothing otherwise; when the menus close it shows the idle text again. The
+// menus' own showing and hiding tell, not their signals: a menu can be
+// hidden with its signals blocked (the style's flash of a chosen item runs
+// the event loop meanwhile, and a message box raised then closes the menu).
+void CMainFrame::menuShownOrHidden(const QMenu* menu, bool shown) {
+  menuOpen_ = shown;
+  for (const QMenu* other : menus_) menuOpen_ = menuOpen_ || (other != menu && other->isVisible());
+  messagePane_->setText(menuOpen_ ? QString() : idleText());
+  if (!menuOpen_) statusBar()->clearMessage();
 }
 
 QString CMainFrame::idleText() const {
@@ -180,7 +183,7 @@ QString CMainFrame::idleText() const {
 void CMainFrame::recordingChanged(bool recording) {
   if (QAction* record = actions_.value(ids::kViewRecordToFile)) record->setEnabled(!recording);
   if (QAction* stop = actions_.value(ids::kViewStopRecording)) stop->setEnabled(recording);
-  if (messagePane_ && !menusOpen_) messagePane_->setText(idleText());
+  if (messagePane_ && !menuOpen_) messagePane_->setText(idleText());
 }
 
 TrendWindow* CMainFrame::trendWindow() const { return trend_; }
@@ -230,7 +233,7 @@ void CMainFrame::OnTuningAutotune() {
 
 bool CMainFrame::event(QEvent* event) {
   // A status tip outside an open menu (a hovered control) leaves the idle text.
-  if (event->type() == QEvent::StatusTip && !menusOpen_) return true;
+  if (event->type() == QEvent::StatusTip && !menuOpen_) return true;
   return QMainWindow::event(event);
 }
 
@@ -241,7 +244,7 @@ void CMainFrame::OnUpdateFrameTitle(const QString& documentTitle) {
 void CMainFrame::showPortProblem(const QString& problem) {
   portProblem_ = problem;
   messagePane_->setToolTip(problem);
-  if (menusOpen_) return;
+  if (menuOpen_) return;
   messagePane_->setText(idleText());
   messagePane_->repaint();  // at once: the timing test follows the choice
 }
@@ -288,6 +291,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (type == QEvent::WindowActivate && watched == this) {
     updateLockPanes();
+  } else if (type == QEvent::Show || type == QEvent::Hide) {
+    if (auto* menu = qobject_cast<QMenu*>(watched); menu && menus_.contains(menu)) {
+      menuShownOrHidden(menu, type == QEvent::Show);
+    }
   }
   return false;
 }

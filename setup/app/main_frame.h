@@ -12,6 +12,7 @@
 #include "lock_keys.h"
 
 class QLabel;
+class QMenu;
 
 namespace tecset {
 
@@ -73,7 +74,8 @@ class CMainFrame : public QMainWindow {
  private:
   void buildMenu();
   bool createStatusBar();
-  void setMenuOpen(bool open);
+  // A menu of the menu bar was shown or hidden: whether any is open now.
+  void menuShownOrHidden(const QMenu* menu, bool shown);
   QSize availableSize() const;
   // The message pane's text while no menu is open: why the chosen port did
   // not open, else the file being recorded to, else the idle text.
@@ -90,7 +92,8 @@ class CMainFrame : public QMainWindow {
   QHash<int, QAction*> actions_;  // the menu's items by command
   QLabel* messagePane_ = nullptr;
   QLabel* lockPanes_[3] = {};
-  int menusOpen_ = 0;
+  QList<QMenu*> menus_;  // the menu bar's menus
+  bool menuOpen_ = false;
   QString portProblem_;  // why the last port choice did not open; empty when it opened
 };
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "about_box.h"
 #include "controller_link.h"
@@ -82,8 +83,17 @@ bool CTECSETApp::ProcessShellCommand(const CCommandLineInfo& info) {
       return OpenDocumentFile(info.fileName);
     case CCommandLineInfo::FilePrint:
       // Printed without the dialog and without showing the window; then the
-      // program ends.
-      if (OpenDocumentFile(info.fileName)) frame_->OnCommand(ids::kFilePrintDirect);
+      // program ends, with a failure to print on standard error.
+      exitStatus_ = 1;
+      if (!OpenDocumentFile(info.fileName)) return false;
+      frame_->OnCommand(ids::kFilePrintDirect);
+      if (const auto& failure = view()->printFailure()) {
+        QString text = QStringLiteral("tecset: cannot print %1").arg(QDir::toNativeSeparators(info.fileName));
+        if (!failure->file.isEmpty()) text += QStringLiteral(" into %1").arg(QDir::toNativeSeparators(failure->file));
+        std::fprintf(stderr, "%s: %s\n", text.toLocal8Bit().constData(), failure->reason.toLocal8Bit().constData());
+      } else {
+        exitStatus_ = 0;
+      }
       return false;
   }
   return false;
@@ -172,9 +182,10 @@ void CTECSETApp::OnFileSaveAs() { save(true); }
 
 void CTECSETApp::save(bool askForName) {
   CTECSETView* view = frame_->view();
-  // The form is read as the group writes read it: an entry that cannot be
-  // sent stops the save with its message, before any file is chosen.
-  view->ReadForm();
+  // The form is read as the group writes read it: an entry the form rejects
+  // or one that cannot be sent stops the save with its message, before any
+  // file is chosen.
+  if (!view->ReadForm()) return;
   std::optional<Settings> settings = view->TakeSettings();
   if (!settings) return;
   QString path = askForName ? QString() : doc_->GetPathName();

@@ -37,6 +37,9 @@ class CTECSETApp : public QObject {
   bool InitInstance(const QStringList& arguments);
   // The end: the recent-file list goes back to the profile.
   int ExitInstance();
+  // The program's exit status when InitInstance ended it: 1 when the
+  // command line's print did not print, else 0.
+  int exitStatus() const { return exitStatus_; }
 
   static CCommandLineInfo ParseCommandLine(const QStringList& arguments);
   bool ProcessShellCommand(const CCommandLineInfo& info);
@@ -84,6 +87,7 @@ class CTECSETApp : public QObject {
   QPointer<CMainFrame> frame_;
   QStringList recent_;  // one place per number, empty where there is none
   int maxRecent_ = 0;
+  int exitStatus_ = 0;
 };
 
 }  // namespace tecset

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include "compare_dialog.h"
 #include "port_list_hints.h"
 #include "routing_table.h"
+#include "run_watch.h"
 #include "settings_print.h"
 #include "settings_sheet.h"
 
@@ -32,10 +34,6 @@ constexpr int kProgressStep = 10;
 constexpr int kPortCount = 255;
 // The platform's bounds of a window timer's period.
 constexpr int kTimerMinimumMs = 10;
-// After a pass that outlasted its period the next one waits this long, so
-// that a click, a key or a close request made during the pass is handled
-// first: the event loop takes input that waits before a timer not yet due.
-constexpr int kInputBeforeNextPassMs = 50;
 
 std::function<void(QPrinter&)>& printerSetup() {
   static std::function<void(QPrinter&)> setup;
@@ -110,15 +108,22 @@ void CTECSETView::dispatch(const Route& route) {
 
 // A repeating timer that expires during a long pass is due again the moment
 // the pass ends and would win over the input that waited meanwhile. So the
-// timer is armed anew after each pass: for the rest of the period, or when
-// the pass outlasted it, a little later, after the waiting input.
+// timer is armed anew after each pass, for the rest of the period. A pass
+// that outlasted its period is followed at once by the next, but only after
+// the input made during it (a click, a key, a close request) has been
+// handled: the event loop may take a timer that is due before that input.
 void CTECSETView::samplingExpired(const Route& route) {
   QElapsedTimer pass;
   pass.start();
   route.call(*this, route.source);
   if (!samplingOn_ || samplingTimer_.isActive()) return;  // stopped, or started anew
   const qint64 left = samplingPeriod_ - pass.elapsed();
-  samplingTimer_.start(static_cast<int>(std::max<qint64>(left, kInputBeforeNextPassMs)));
+  samplingTimer_.start(static_cast<int>(std::max<qint64>(left, 0)));
+  if (left > 0) return;
+  // Armed before, so that passes go on inside a dialog that this input opens;
+  // the input may also stop the timer or close the window. Nothing of the
+  // view is touched afterwards.
+  QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
 }
 
 bool CTECSETView::OnCommand(int id) {
@@ -233,8 +238,12 @@ void CTECSETView::OnDraw(QPainter*) {
   // The controls draw themselves.
 }
 
-void CTECSETView::OnFilePrint() { print(true); }
-void CTECSETView::OnFilePrintDirect() { print(false); }
+void CTECSETView::OnFilePrint() {
+  printFailure_ = print(true);
+  if (printFailure_) showProgramMessage(window(), printFailureMessage(*printFailure_));
+}
+
+void CTECSETView::OnFilePrintDirect() { printFailure_ = print(false); }
 
 void CTECSETView::setPrinterSetup(std::function<void(QPrinter&)> setup) { printerSetup() = std::move(setup); }
 
@@ -245,32 +254,31 @@ bool CTECSETView::OnPreparePrinting(QPrinter& printer, bool withDialog) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void CTECSETView::OnBeginPrinting(QPainter&, QPrinter&) {}
+void CTECSETView::OnBeginPrinting(QPainter&, QPagedPaintDevice&) {}
 
 // The settings sheet of the members as the form was last read.
-void CTECSETView::OnPrint(QPainter& painter, QPrinter& printer) {
+void CTECSETView::OnPrint(QPainter& painter, QPagedPaintDevice& device) {
   SheetContext context;
   context.program = QStringLiteral("TECSET - %1").arg(loadString(ids::kAppName)).toStdString();
   context.file = QDir::toNativeSeparators(documentFile_).toStdString();
   context.printed = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
   // The painter's origin is the top left corner of the printable area.
-  const QSize printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+  const QSize printable = device.pageLayout().paintRectPixels(device.logicalDpiX()).size();
   paintSettingsSheet(painter, QRectF(QPointF(0, 0), printable), MakeSettingsSheet(*this, context));
 }
 
-void CTECSETView::OnEndPrinting(QPainter&, QPrinter&) {}
+void CTECSETView::OnEndPrinting(QPainter&, QPagedPaintDevice&) {}
 
 // One page: the settings sheet of what the form shows.
-void CTECSETView::print(bool withDialog) {
-  ReadForm();
+std::optional<PrintFailure> CTECSETView::print(bool withDialog) {
+  if (!ReadForm()) return std::nullopt;  // the rejected entry's message is shown; nothing printed
   QPrinter printer;
-  if (!OnPreparePrinting(printer, withDialog)) return;
-  QPainter painter;
-  if (!painter.begin(&printer)) return;
-  OnBeginPrinting(painter, printer);
-  OnPrint(painter, printer);
-  OnEndPrinting(painter, printer);
-  painter.end();
+  if (!OnPreparePrinting(printer, withDialog)) return std::nullopt;
+  return printPage(printer, [this](QPainter& painter, QPagedPaintDevice& device) {
+    OnBeginPrinting(painter, device);
+    OnPrint(painter, device);
+    OnEndPrinting(painter, device);
+  });
 }
 
 }  // namespace tecset

@@ -10,9 +10,11 @@
 
 #include "form_builder.h"
 #include "form_exchange.h"
+#include "page_printing.h"
 #include "resources.h"
 #include "view_core.h"
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QProgressBar;
@@ -52,12 +54,17 @@ class CTECSETView : public QScrollArea, public ViewCore {
   // A command from the frame's menu or accelerators; false when the view
   // has no route for it.
   bool OnCommand(int id);
+  // Print with the dialog; a failure is shown in a message box.
   void OnFilePrint();
+  // Print without the dialog (the command line's print switch); a failure is
+  // kept for the caller in printFailure().
   void OnFilePrintDirect();
   bool OnPreparePrinting(QPrinter& printer, bool withDialog);
-  void OnBeginPrinting(QPainter& painter, QPrinter& printer);
-  void OnPrint(QPainter& painter, QPrinter& printer);
-  void OnEndPrinting(QPainter& painter, QPrinter& printer);
+  void OnBeginPrinting(QPainter& painter, QPagedPaintDevice& device);
+  void OnPrint(QPainter& painter, QPagedPaintDevice& device);
+  void OnEndPrinting(QPainter& painter, QPagedPaintDevice& device);
+  // Why the last print failed; nothing when it printed or was cancelled.
+  const std::optional<PrintFailure>& printFailure() const { return printFailure_; }
 
   // The control of id; nullptr when the form has none.
   QWidget* control(int id) const { return form_.controls.value(id); }
@@ -84,7 +91,7 @@ class CTECSETView : public QScrollArea, public ViewCore {
   void connectRoutes();
   void dispatch(const Route& route);
   void fitParentToForm();
-  void print(bool withDialog);
+  std::optional<PrintFailure> print(bool withDialog);
   // Runs one expiry of the sampling timer, then arms the next.
   void samplingExpired(const Route& route);
 
@@ -96,6 +103,7 @@ class CTECSETView : public QScrollArea, public ViewCore {
   bool samplingOn_ = false;  // started and not stopped
   int samplingPeriod_ = 0;
   QString documentFile_;
+  std::optional<PrintFailure> printFailure_;
 };
 
 }  // namespace tecset

@@ -36,7 +36,8 @@ void ViewCore::PutSettings(const Settings& settings) {
 }
 
 void ViewCore::OnSendAll() {
-  ReadForm();
+  // An entry the form rejected (its message shown) sends nothing.
+  if (!ReadForm()) return;
   // Every entry is checked before the first frame: all three groups go, or none.
   for (const Group group : kSettingGroups) {
     if (!TakeGroupValues(group)) return;
@@ -49,7 +50,9 @@ void ViewCore::OnSendAll() {
 }
 
 void ViewCore::OnCompareWithBoard() {
-  ReadForm();
+  // An entry the form rejected (its message shown) is compared with nothing:
+  // its member may still hold an older value.
+  if (!ReadForm()) return;
   std::vector<SettingDifference> differences;
   bool complete = false;
   RunBusy([&] {

@@ -41,7 +41,8 @@ class ViewCore : public ViewMembers {
   ViewCore& operator=(const ViewCore&) = delete;
 
   // --- Form services, implemented by the window; all act at once. ---
-  // Control to member with validation; returns success (no caller looks).
+  // Control to member with validation; returns success. The commands on the
+  // whole form (Send All, Compare, Save, Print) stop at a failure.
   virtual bool ReadForm() = 0;
   // Member to control.
   virtual void RefreshForm() = 0;

@@ -2,8 +2,13 @@
 // profile, the command line, and printing the settings sheet.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cerrno>
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +30,7 @@
 #include <optional>
 
 #include "app_fixture.h"
+#include "file_error.h"
 #include "main_frame.h"
 #include "profile.h"
 #include "resources.h"
@@ -477,12 +483,131 @@ TEST_F(Documents, PrintSwitchPrintsTheFilesSheetWithoutDialogAndEnds) {
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }, 1, 500);
   EXPECT_FALSE(app.InitInstance({"tecset", "/p", path}));
+  EXPECT_EQ(app.exitStatus(), 0);
   EXPECT_TRUE(seen->empty()) << "no dialog";
   EXPECT_EQ(pages(pdf), 1);
   const QString text = pdfText(pdf).simplified();
   EXPECT_TRUE(text.contains("CONTROL MODE HEAT WP2+ AND WP1-")) << text.toStdString();
   EXPECT_TRUE(text.contains("FIXED SET TEMP. (empty) deg")) << text.toStdString();
   EXPECT_FALSE(app.frame() && app.frame()->isVisible());
+}
+
+
+// A folder where writing fails as on a full disk while the object lives: a
+// small tmpfs where the test may mount one (root), else a file-size limit
+// for the whole process. reason is what the failed write says.
+struct FullDisk {
+  explicit FullDisk(const QString& path) : folder(path) {
+    QDir().mkpath(folder);
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4k") == 0) {
+      mounted = true;
+      reason = fileErrorReason(ENOSPC);
+      return;
+    }
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    limited = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    reason = fileErrorReason(EFBIG);
+  }
+  ~FullDisk() {
+    if (mounted) ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    if (limited) ::setrlimit(RLIMIT_FSIZE, &old);
+    if (oldHandler != SIG_ERR) ::signal(SIGXFSZ, oldHandler);
+  }
+  bool ready() const { return mounted || limited; }
+  QString folder;
+  QString reason;
+  bool mounted = false;
+  bool limited = false;
+  struct rlimit old {};
+  void (*oldHandler)(int) = SIG_ERR;
+};
+
+// The names in folder, hidden ones too.
+QStringList namesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST_F(Documents, APrintThatFailsSaysWhyAndLeavesNoFileUnderItsName) {
+  ASSERT_TRUE(app.InitInstance({"tecset"}));
+  ASSERT_TRUE(app.OpenDocumentFile(file("unit7.cfg", factorySettings())));
+  QDir(dir.path()).mkpath("folder.pdf");
+  const QString readOnly = file("kept.pdf", "an older sheet");
+  QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+  struct Case {
+    QString pdf;
+    QString reason;
+    bool full;  // printed onto a full disk
+  } const cases[] = {
+      {dir.filePath("missing/p.pdf"), "The file or its folder does not exist.", false},
+      {dir.filePath("folder.pdf"), "It is a folder, not a file.", false},
+      {readOnly, "The file is read-only.", false},
+      {dir.filePath("full/p.pdf"), {}, true},
+  };
+  for (const Case& c : cases) {
+    const QByteArray before = contentOf(c.pdf);
+    const QStringList namesBefore = namesIn(QFileInfo(c.pdf).path());
+    printTo(c.pdf);
+    QString reason = c.reason;
+    std::optional<FullDisk> full;
+    if (c.full) {
+      full.emplace(QFileInfo(c.pdf).path());
+      ASSERT_TRUE(full->ready());
+      reason = full->reason;
+    }
+    auto seen = apptest::answerModals(
+        [](QWidget* w) {
+          if (qobject_cast<QMessageBox*>(w)) {
+            apptest::pressOk(w);
+          } else {
+            qobject_cast<QDialog*>(w)->accept();  // the print dialog: Print
+          }
+        },
+        3, 10000);
+    QTest::keyClick(app.frame(), Qt::Key_P, Qt::ControlModifier);
+    full.reset();
+    ASSERT_EQ(seen->size(), 2u) << c.pdf.toStdString();
+    EXPECT_EQ((*seen)[1].text, "Failed to print document.\n\n" + c.pdf + "\n" + reason);
+    EXPECT_EQ((*seen)[1].title, "KT246 REV D SETUP FOR TEC CONTROL");
+    EXPECT_EQ(contentOf(c.pdf), before) << c.pdf.toStdString() << ": as it was, or still no file";
+    EXPECT_EQ(namesIn(QFileInfo(c.pdf).path()), namesBefore) << "no temporary file stays";
+  }
+}
+
+TEST_F(Documents, APrintSwitchThatFailsEndsWithTheReasonOnStandardError) {
+  const QString job = file("job.txt", "KT246 SETTINGS 1\n1c = 20\n");
+  const QString pdf = dir.filePath("missing/direct.pdf");
+  printTo(pdf);
+  auto seen = apptest::answerModals(apptest::pressOk, 1, 500);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(app.InitInstance({"tecset", "/p", job}));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app.exitStatus(), 1);
+  EXPECT_NE(err.find("tecset: cannot print " + job.toStdString() + " into " + pdf.toStdString() +
+                     ": The file or its folder does not exist.\n"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(seen->empty()) << "no box without the window";
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(Documents, TheProgramsPrintSwitchExitsNonZeroWhenThereIsNoPrinter) {
+  const QString job = file("job.txt", "KT246 SETTINGS 1\n1c = 20\n");
+  QProcess tecset;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  // No print server and no printer settings of the user's: no printer at all.
+  environment.insert("CUPS_SERVER", dir.filePath("no-cups.sock"));
+  environment.insert("HOME", dir.path());
+  tecset.setProcessEnvironment(environment);
+  tecset.start(QStringLiteral(TECSET_PATH), {"/p", job});
+  ASSERT_TRUE(tecset.waitForFinished(30000));
+  EXPECT_EQ(tecset.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tecset.exitCode(), 1);
+  const QString err = QString::fromLocal8Bit(tecset.readAllStandardError());
+  EXPECT_TRUE(err.contains("tecset: cannot print " + job + ": There is no printer to print on.\n")) << err.toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -141,6 +143,79 @@ TEST(SettingsAgainstTheSimulator, SendAllWritesTheThreeGroupsThenCompareFindsThe
   EXPECT_EQ(codesFrom(sim, sendStart), expected) << "TUNING, CALIBRATE, CONFIGURE in write order";
   EXPECT_EQ(tecset.view().m_strStatus, "");
   EXPECT_EQ(tecset.compare(), QStringList{"The board holds the settings shown."});
+}
+
+// COOL SIDE MULTIPLIER typed as 2.00 after SAMPLE TIME was typed as 0.05:
+// the read of the form stops at the sample time, before the multiplier.
+TEST(SettingsAgainstTheSimulator, ARejectedEntryStopsEveryCommandThatReadsTheForm) {
+  kt246test::Simulator sim;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("unit.cfg");
+  {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    Settings settings;
+    for (const Register& row : SettingRows()) settings.push_back({&row, row.defaultRaw});
+    QByteArray text = QByteArray::fromStdString(SettingsText(settings));
+    text.insert(text.indexOf('\n') + 1, "# gone once the file is saved again\n");
+    f.write(text);
+  }
+  const QByteArray saved = contentOf(path);
+  const QString pdf = dir.filePath("sheet.pdf");
+  struct PrintToPdf {
+    explicit PrintToPdf(const QString& pdf) {
+      CTECSETView::setPrinterSetup([pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+      });
+    }
+    ~PrintToPdf() { CTECSETView::setPrinterSetup({}); }
+  } printToPdf(pdf);
+  Tecset tecset(sim, {"tecset", path});
+  ASSERT_TRUE(tecset.started);
+  tecset.chooseCom1();
+  CTECSETView& view = tecset.view();
+  auto* multiplier = ctl<QLineEdit>(view, 1024);
+  auto* sampleTime = ctl<QLineEdit>(view, 1050);
+  const struct {
+    const char* command;
+    int id;
+  } commands[] = {
+      {"Save", ids::kFileSave},
+      {"Save As", ids::kFileSaveAs},
+      {"Print", ids::kFilePrint},
+      {"Send All to Board", ids::kSettingsSendAll},
+      {"Compare with Board", ids::kSettingsCompare},
+  };
+  for (const auto& c : commands) {
+    multiplier->setText("2.00");
+    sampleTime->setText("0.05");
+    const std::size_t frames = sim.frames().size();
+    // A file, print or comparison dialog would be a second box (cancelled).
+    auto seen = apptest::answerModals(
+        [](QWidget* w) {
+          if (qobject_cast<QMessageBox*>(w)) {
+            apptest::pressOk(w);
+          } else {
+            qobject_cast<QDialog*>(w)->reject();
+          }
+        },
+        3, 10000);
+    tecset.app.frame()->OnCommand(c.id);
+    ASSERT_FALSE(seen->empty()) << c.command;
+    EXPECT_EQ(seen->size(), 1u) << c.command << ", then " << seen->back().className.toStdString();
+    EXPECT_EQ((*seen)[0].text, "Please enter a number between 0.1 and 60.") << c.command;
+    EXPECT_EQ(tecset.app.frame()->focusWidget(), sampleTime) << c.command;
+    EXPECT_EQ(sim.frames().size(), frames) << c.command << ": nothing sent or compared";
+    EXPECT_EQ(contentOf(path).toStdString(), saved.toStdString()) << c.command;
+    EXPECT_FALSE(QFile::exists(pdf)) << c.command;
+    EXPECT_EQ(multiplier->text(), "2.00") << c.command << ": what was typed stays";
+    EXPECT_EQ(view.m_strStatus, "") << c.command;
+  }
+  // Once the sample time is one the form takes, the typed value is saved.
+  sampleTime->setText("1");
+  tecset.app.frame()->OnCommand(ids::kFileSave);
+  EXPECT_TRUE(contentOf(path).contains("\n0d = 2.00 ")) << contentOf(path).toStdString();
 }
 
 TEST(SettingsAgainstTheSimulator, CompareListsExactlyTheSettingPresetOnTheBoard) {

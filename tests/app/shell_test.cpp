@@ -8,12 +8,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "about_box.h"
 #include "app_fixture.h"
@@ -146,6 +148,41 @@ TEST_F(Shell, StatusBarShowsReadyPromptsAndLockKeys) {
   state->s_ = LockState{false, true, false};  // NUM LOCK pressed: the panes follow its release
   QTest::keyRelease(&locked, Qt::Key_NumLock);
   EXPECT_EQ(locked.paneTexts(), (QStringList{"Ready", "", "NUM", ""}));
+}
+
+TEST_F(Shell, TheMessagePaneShowsReadyAgainAfterABoxRaisedWhileAMenuIsOpen) {
+  CTECSETView& view = *app.view();
+  QMenu* viewMenu = menu(2);
+  // The style's flash of a chosen item runs the event loop for a moment with
+  // the menu's signals blocked; a sampling pass raises its box in that moment.
+  struct Flash : QProxyStyle {
+    mutable std::function<void()> duringFlash;
+    int styleHint(StyleHint hint, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+      if (hint != SH_Menu_FlashTriggeredItem) return QProxyStyle::styleHint(hint, o, w, r);
+      if (duringFlash) QTimer::singleShot(0, std::exchange(duringFlash, nullptr));
+      return 1;
+    }
+  };
+  Flash* flash = new Flash;
+  viewMenu->setStyle(flash);
+  ctl<QLineEdit>(view, 1050)->setText("-1e308");
+  flash->duringFlash = [&] { view.OnTimer(kSamplingTimerId); };
+  auto seen = apptest::answerModals(apptest::pressOk);
+  menuBar()->setActiveAction(menuBar()->actions()[2]);
+  ASSERT_TRUE(apptest::waitFor([&] { return viewMenu->isVisible(); }, 1000));
+  QTest::mouseClick(viewMenu, Qt::LeftButton, {}, viewMenu->actionGeometry(viewMenu->actions()[0]).center());  // Trend
+  ASSERT_TRUE(apptest::waitFor([&] { return seen->size() == 1 && !QApplication::activeModalWidget(); }, 3000));
+  EXPECT_EQ((*seen)[0].text, "Please enter a number between 0.1 and 60.");
+  QTest::mouseClick(view.control(1000), Qt::LeftButton);
+  EXPECT_TRUE(apptest::waitFor([&] { return frame->paneTexts()[0] == "Ready"; }, 1000));
+  // And after every menu opened and closed afterwards.
+  menuBar()->setActiveAction(menuBar()->actions()[2]);
+  apptest::waitFor([&] { return viewMenu->isVisible(); }, 1000);
+  EXPECT_EQ(frame->paneTexts()[0], "");
+  viewMenu->hide();
+  EXPECT_TRUE(apptest::waitFor([&] { return frame->paneTexts()[0] == "Ready"; }, 1000));
+  viewMenu->setStyle(nullptr);
+  delete flash;
 }
 
 TEST_F(Shell, EditingKeysAreTakenByTheAcceleratorTableEvenInAnEditBox) {

@@ -118,25 +118,6 @@ TEST(ReplacementFile, CreatesAndReplacesLeavingNothingBeside) {
   EXPECT_EQ(FileReason(noFolder), "the file or its folder does not exist");
 }
 
-// A writer that takes only a name, as a printer does, writes the new file
-// by its name; Commit puts what it wrote in place, Close without it nothing.
-TEST(ReplacementFile, AWriterByNameFillsTheNewFile) {
-  Folder folder;
-  const fs::path file = folder / "sheet.pdf";
-  Put(file, "old");
-  for (const bool commit : {false, true}) {
-    ReplacementFile replacement;
-    ASSERT_TRUE(replacement.Open(file).ok());
-    std::ofstream(replacement.temporaryPath(), std::ios::binary | std::ios::trunc) << "%PDF new";
-    if (commit) {
-      ASSERT_TRUE(replacement.Commit().ok());
-    }
-    replacement.Close();
-    EXPECT_EQ(Slurp(file), commit ? "%PDF new" : "old");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"sheet.pdf"});
-  }
-}
-
 // Folders, devices, pipes and sockets are refused by what stat says: nothing
 // opens them, so a pipe without a reader never makes the write wait.
 TEST(ReplacementFile, RefusesAtOnceWhatIsNoFile) {
