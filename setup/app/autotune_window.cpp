@@ -10,20 +10,13 @@
 
 #include "catalogue.h"
 #include "conversions.h"
-#include "link.h"
 #include "run_watch.h"
 #include "tecset_view.h"
+#include "tuning_window_parts.h"
 
 namespace tecset {
 
 namespace {
-
-constexpr int kClockMs = 250;
-
-double ReadTimeoutSeconds() {
-  const kt246::Timeouts& t = kt246::kSetupLinkSettings.timeouts;
-  return (t.readTotalMultiplier * 12.0 + t.readTotalConstant) / 1000.0;
-}
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -35,53 +28,26 @@ AutotuneWindow::AutotuneWindow(CTECSETView& view, RunWatch& watch, std::function
   setObjectName(QStringLiteral("AutotuneWindow"));
   setWindowTitle(tr("Autotune"));
 
-  limit_ = new QDoubleSpinBox(this);
-  limit_->setObjectName(QStringLiteral("limit"));
-  limit_->setRange(0.0, 100.0);
-  limit_->setDecimals(2);
+  limit_ = NumberField(this, "limit", 0.0, 100.0, 2, 0.0);
   limit_->setPrefix(QStringLiteral("\u00b1"));
   // 0 stands for the default, which follows the board's unit.
   limit_->setSpecialValueText(tr("5 \u00b0C or 9 \u00b0F"));
-  timeLimit_ = new QDoubleSpinBox(this);
-  timeLimit_->setObjectName(QStringLiteral("timeLimit"));
-  timeLimit_->setRange(0.1, 1440.0);
-  timeLimit_->setDecimals(1);
-  timeLimit_->setValue(60.0);
-  timeLimit_->setSuffix(tr(" min"));
+  timeLimit_ = NumberField(this, "timeLimit", 0.1, 1440.0, 1, 60.0, tr(" min"));
   auto* fields = new QFormLayout;
   fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   fields->addRow(tr("Stop when the reading leaves the set point by (or crosses an alarm setting):"), limit_);
   fields->addRow(tr("Time &limit:"), timeLimit_);
 
-  auto* buttons = new QHBoxLayout;
-  const struct {
-    const char* name;
-    QString text;
-    void (AutotuneWindow::*command)();
-    QPushButton** button;
-  } commands[] = {
+  QHBoxLayout* buttons = CommandRow<AutotuneWindow>(this, {
       {"startButton", tr("S&tart"), &AutotuneWindow::Start, &start_},
       {"cancelButton", tr("&Cancel"), &AutotuneWindow::Cancel, &cancel_},
       {"applyButton", tr("&Apply"), &AutotuneWindow::Apply, &apply_},
-  };
-  for (const auto& c : commands) {
-    auto* button = new QPushButton(c.text, this);
-    button->setObjectName(QString::fromLatin1(c.name));
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, c.command);
-    buttons->addWidget(button);
-    *c.button = button;
-  }
-  buttons->addStretch(1);
+  });
 
-  status_ = new QLabel(tr("DEADBAND CONTROL becomes a relay around the set point; CONTROL TYPE, CONTROL "
-                          "DEADBAND, the side multipliers and FIXED SET TEMP go back as they were at the end."),
-                       this);
-  status_->setObjectName(QStringLiteral("statusText"));
-  status_->setWordWrap(true);
-  result_ = new QLabel(this);
-  result_->setObjectName(QStringLiteral("resultText"));
-  result_->setWordWrap(true);
+  status_ = StatusLine(this, "statusText",
+                       tr("DEADBAND CONTROL becomes a relay around the set point; CONTROL TYPE, CONTROL "
+                          "DEADBAND, the side multipliers and FIXED SET TEMP go back as they were at the end."));
+  result_ = StatusLine(this, "resultText");
   result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* layout = new QVBoxLayout(this);
@@ -91,7 +57,7 @@ AutotuneWindow::AutotuneWindow(CTECSETView& view, RunWatch& watch, std::function
   layout->addWidget(result_, 1);
 
   connect(&view_, &CTECSETView::readingsTaken, this, &AutotuneWindow::takePass);
-  clock_.setInterval(kClockMs);
+  clock_.setInterval(kTuningClockMs);
   connect(&clock_, &QTimer::timeout, this, &AutotuneWindow::checkClock);
   showRunning(false);
   apply_->setEnabled(false);
@@ -124,7 +90,7 @@ void AutotuneWindow::Start() {
   AutotunePlan plan;
   if (limit_->value() > 0.0) plan.limit = limit_->value();
   plan.timeLimit = timeLimit_->value() * 60.0;
-  plan.staleAfter = 2.0 * view_.m_dSampleTime + ReadTimeoutSeconds();
+  plan.staleAfter = StaleAfterSeconds(view_.m_dSampleTime);
   tune_.emplace(plan);
   finishing_ = false;
   apply_->setEnabled(false);

@@ -12,37 +12,12 @@
 #include <QVBoxLayout>
 
 #include "file_choice.h"
-#include "link.h"
 #include "resources.h"
 #include "run_watch.h"
 #include "tecset_view.h"
+#include "tuning_window_parts.h"
 
 namespace tecset {
-
-namespace {
-
-// How often the window looks at the clock between passes: the time limit
-// and passes that stopped coming.
-constexpr int kClockMs = 250;
-
-// The setup program's read time-out: a pass that gets no reply waits this long.
-double ReadTimeoutSeconds() {
-  const kt246::Timeouts& t = kt246::kSetupLinkSettings.timeouts;
-  return (t.readTotalMultiplier * 12.0 + t.readTotalConstant) / 1000.0;
-}
-
-QDoubleSpinBox* SpinBox(QWidget* parent, const char* name, double lowest, double highest, int decimals,
-                        double value, const QString& suffix = {}) {
-  auto* box = new QDoubleSpinBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setRange(lowest, highest);
-  box->setDecimals(decimals);
-  box->setValue(value);
-  box->setSuffix(suffix);
-  return box;
-}
-
-}  // namespace
 
 StepTestWindow::StepTestWindow(CTECSETView& view, RunWatch& watch, std::function<QString()> busyElsewhere,
                                QWidget* parent)
@@ -50,13 +25,13 @@ StepTestWindow::StepTestWindow(CTECSETView& view, RunWatch& watch, std::function
   setObjectName(QStringLiteral("StepTestWindow"));
   setWindowTitle(tr("Step Test"));
 
-  size_ = SpinBox(this, "stepSize", -100.0, 100.0, 2, 1.0);
-  band_ = SpinBox(this, "band", 0.0, 50.0, 2, 0.0);
+  size_ = NumberField(this, "stepSize", -100.0, 100.0, 2, 1.0);
+  band_ = NumberField(this, "band", 0.0, 50.0, 2, 0.0);
   // 0 stands for the default, which follows the board's unit.
   band_->setSpecialValueText(tr("0.10 \u00b0C or 0.18 \u00b0F"));
   band_->setPrefix(QStringLiteral("\u00b1"));
-  hold_ = SpinBox(this, "hold", 0.1, 3600.0, 1, 30.0, tr(" s"));
-  limit_ = SpinBox(this, "timeLimit", 0.1, 600.0, 1, 15.0, tr(" min"));
+  hold_ = NumberField(this, "hold", 0.1, 3600.0, 1, 30.0, tr(" s"));
+  limit_ = NumberField(this, "timeLimit", 0.1, 600.0, 1, 15.0, tr(" min"));
   auto* fields = new QFormLayout;
   fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   fields->addRow(tr("Step &size (degrees of the board's unit):"), size_);
@@ -64,32 +39,15 @@ StepTestWindow::StepTestWindow(CTECSETView& view, RunWatch& watch, std::function
   fields->addRow(tr("&Hold time:"), hold_);
   fields->addRow(tr("Time &limit:"), limit_);
 
-  auto* buttons = new QHBoxLayout;
-  const struct {
-    const char* name;
-    QString text;
-    void (StepTestWindow::*command)();
-    QPushButton** button;
-  } commands[] = {
+  QHBoxLayout* buttons = CommandRow<StepTestWindow>(this, {
       {"startButton", tr("S&tart"), &StepTestWindow::Start, &start_},
       {"stopButton", tr("St&op"), &StepTestWindow::Stop, &stop_},
-      {"exportButton", tr("Export &CSV..."), &StepTestWindow::ExportCsv, nullptr},
-  };
-  for (const auto& c : commands) {
-    auto* button = new QPushButton(c.text, this);
-    button->setObjectName(QString::fromLatin1(c.name));
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, c.command);
-    buttons->addWidget(button);
-    if (c.button) *c.button = button;
-  }
-  buttons->addStretch(1);
+      {"exportButton", tr("Export &CSV..."), &StepTestWindow::ExportCsv},
+  });
 
-  status_ = new QLabel(tr("The step is written with TUNING's Send Box Values, followed through the form's "
-                          "sampling passes, and the set point goes back at the end."),
-                       this);
-  status_->setObjectName(QStringLiteral("statusText"));
-  status_->setWordWrap(true);
+  status_ = StatusLine(this, "statusText",
+                       tr("The step is written with TUNING's Send Box Values, followed through the form's "
+                          "sampling passes, and the set point goes back at the end."));
 
   table_ = new QTableWidget(0, static_cast<int>(TrialColumns().size()), this);
   table_->setObjectName(QStringLiteral("trialsTable"));
@@ -107,7 +65,7 @@ StepTestWindow::StepTestWindow(CTECSETView& view, RunWatch& watch, std::function
   layout->addWidget(table_, 1);
 
   connect(&view_, &CTECSETView::readingsTaken, this, &StepTestWindow::takePass);
-  clock_.setInterval(kClockMs);
+  clock_.setInterval(kTuningClockMs);
   connect(&clock_, &QTimer::timeout, this, &StepTestWindow::checkClock);
   showRunning(false);
   resize(900, 420);
@@ -148,7 +106,7 @@ void StepTestWindow::Start() {
   if (band_->value() > 0.0) plan.band = band_->value();
   plan.hold = hold_->value();
   plan.timeLimit = limit_->value() * 60.0;
-  plan.staleAfter = 2.0 * view_.m_dSampleTime + ReadTimeoutSeconds();
+  plan.staleAfter = StaleAfterSeconds(view_.m_dSampleTime);
   test_.emplace(plan);
   finishing_ = false;
   status_->setText(tr("Reading the TUNING settings and the set point..."));
