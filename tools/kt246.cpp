@@ -34,6 +34,12 @@ constexpr const char* kUsage =
     "                       the boards on the network; set and unset change the user's port map\n"
     "  share [--log FILE] PORT LINK [LINK...]\n"
     "                       one board for several programs: a pseudo-terminal link for each\n"
+    "  step SIZE [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]\n"
+    "                       move the set point by SIZE, follow the response, put it back\n"
+    "  wait [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]\n"
+    "                       wait until the reading has settled on the set point in force\n"
+    "  tune [--apply] [--limit DEGREES] [--timeout S] [-i SECONDS] [--json]\n"
+    "                       relay autotune: the plant's model and proposed settings\n"
     "options:\n"
     "  -p PORT     COM1 to COM255 (the port map leads each to a device: kt246 ports)\n"
     "              or a device path; COM1 when not given\n"
@@ -47,11 +53,12 @@ constexpr const char* kUsage =
     "shared link failed, 2 a usage error or a set point outside the board's range;\n"
     "backup, restore and diff: 0 done, 1 what they found (kt246 COMMAND --help),\n"
     "2 a usage error, a bad file or a set point outside the board's range, 3 the\n"
-    "port or a transaction failed.\n";
+    "port or a transaction failed; step, wait and tune: 0 settled or done, 1 not\n"
+    "settled or stopped by a limit, 2 a usage error, 3 the port or the line failed.\n";
 
 const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
                                     &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand,
-                                    &kShareCommand};
+                                    &kShareCommand,  &kStepCommand,    &kWaitCommand,  &kTuneCommand};
 
 const Command* findCommand(std::string_view name) {
   for (const Command* command : kCommands) {
