@@ -13,6 +13,9 @@ extern const Command kBackupCommand;
 extern const Command kRestoreCommand;
 extern const Command kDiffCommand;
 extern const Command kPortsCommand;
+extern const Command kStepCommand;
+extern const Command kWaitCommand;
+extern const Command kTuneCommand;
 extern const Command kShareCommand;
 
 }  // namespace kt246tool

@@ -32,7 +32,7 @@ constexpr const char* kUsageOptions =
 
 const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
                                     &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand,
-                                    &kShareCommand};
+                                    &kShareCommand,  &kStepCommand,    &kWaitCommand,  &kTuneCommand};
 
 // kt246's usage: the command list from the command table, one line per
 // command, its summary beside it or, for a long synopsis, below it.

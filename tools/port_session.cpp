@@ -58,6 +58,8 @@ int closecom() { return link.closecom(); }
 std::int32_t getcomval(const char* code) { return link.getcomval(code); }
 std::int32_t setint(const char* code, std::int32_t value) { return link.setint(code, value); }
 
+std::size_t receivedLast() { return link.received(); }
+
 std::string failureReason() { return failureReason(link); }
 
 std::string failureReason(const kt246::Link& of) {

@@ -5,6 +5,7 @@
 // first when Ctrl-C or SIGTERM ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ bool openPort(const std::string& port, kt246::PortDiagnosis* why);
 int closecom();
 std::int32_t getcomval(const char* code);
 std::int32_t setint(const char* code, std::int32_t value);
+
+// How many bytes the last transaction received: 0 when nothing at all came.
+std::size_t receivedLast();
 
 // Why the last transaction failed, in words ("no reply from the controller
 // (ecode 3)", "a garbled reply from the controller"); empty when it was sound.

@@ -29,6 +29,8 @@ const std::array kCommands = {
     CommandRoute{ids::kViewTrend, FRAME(OnViewTrend)},
     CommandRoute{ids::kViewRecordToFile, FRAME(OnRecordToFile)},
     CommandRoute{ids::kViewStopRecording, FRAME(OnStopRecording)},
+    CommandRoute{ids::kTuningStepTest, FRAME(OnTuningStepTest)},
+    CommandRoute{ids::kTuningAutotune, FRAME(OnTuningAutotune)},
     CommandRoute{ids::kPortMap, FRAME(OnPortMap)},
     CommandRoute{ids::kAppAbout, APP(OnAppAbout)},
 };

@@ -14,12 +14,14 @@
 
 #include "app_icon.h"
 #include "command_table.h"
+#include "autotune_window.h"
 #include "controller_link.h"
 #include "port_list_hints.h"
 #include "port_map_dialog.h"
 #include "program_message.h"
 #include "resources.h"
 #include "run_watch.h"
+#include "step_test_window.h"
 #include "tecset_view.h"
 #include "trend_window.h"
 
@@ -49,7 +51,13 @@ CMainFrame::CMainFrame(ControllerLink& link, std::unique_ptr<LockKeyProvider> lo
   qApp->installEventFilter(this);
 }
 
-CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
+CMainFrame::~CMainFrame() {
+  // A tuning run puts back what it changed while the view it works through is
+  // still there.
+  delete stepTest_;
+  delete autotune_;
+  qApp->removeEventFilter(this);
+}
 
 int CMainFrame::OnCreate() {
   view_ = new CTECSETView(this, link_);
@@ -230,6 +238,32 @@ void CMainFrame::OnViewTrend() {
   trend_->activateWindow();
 }
 
+StepTestWindow* CMainFrame::stepTestWindow() const { return stepTest_; }
+AutotuneWindow* CMainFrame::autotuneWindow() const { return autotune_; }
+
+// The two tuning windows never run at once: each asks the other first.
+void CMainFrame::OnTuningStepTest() {
+  if (!stepTest_) {
+    stepTest_ = new StepTestWindow(*view_, *watch_, [this] {
+      return autotune_ && autotune_->running() ? tr("an autotune is running") : QString();
+    }, this);
+  }
+  stepTest_->show();
+  stepTest_->raise();
+  stepTest_->activateWindow();
+}
+
+void CMainFrame::OnTuningAutotune() {
+  if (!autotune_) {
+    autotune_ = new AutotuneWindow(*view_, *watch_, [this] {
+      return stepTest_ && stepTest_->running() ? tr("a step test is running") : QString();
+    }, this);
+  }
+  autotune_->show();
+  autotune_->raise();
+  autotune_->activateWindow();
+}
+
 bool CMainFrame::event(QEvent* event) {
   // A status tip outside an open menu (a hovered control) leaves the idle text.
   if (event->type() == QEvent::StatusTip && !menuOpen_) return true;
@@ -309,6 +343,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::OnClose() {
+  // A tuning run puts back what it changed while the port is still open.
+  if (stepTest_) stepTest_->EndRun();
+  if (autotune_) autotune_->EndRun();
   link_.closecom();
   // The sampling timer ends with the window: no pass after the port closed.
   if (view_) view_->StopTimer(kSamplingTimerId);

@@ -18,9 +18,11 @@ class QMenu;
 namespace tecset {
 
 class CTECSETApp;
+class AutotuneWindow;
 class CTECSETView;
 class ControllerLink;
 class RunWatch;
+class StepTestWindow;
 class TrendWindow;
 
 class CMainFrame : public QMainWindow {
@@ -60,6 +62,12 @@ class CMainFrame : public QMainWindow {
   void OnUpdateFrameTitle(const QString& documentTitle, bool modified = false);
   // Port Map: the dialog, then the port list's tool tips afresh.
   void OnPortMap();
+  // Tuning, Step Test and Autotune: each opens its window or brings it to
+  // the front.
+  void OnTuningStepTest();
+  void OnTuningAutotune();
+  StepTestWindow* stepTestWindow() const;
+  AutotuneWindow* autotuneWindow() const;
   // The message pane's text while no menu is open: why the port chosen last
   // did not open, or the idle text when problem is empty.
   void showPortProblem(const QString& problem);
@@ -106,6 +114,8 @@ class CMainFrame : public QMainWindow {
   CTECSETApp* app_ = nullptr;
   RunWatch* watch_ = nullptr;
   QPointer<TrendWindow> trend_;
+  QPointer<StepTestWindow> stepTest_;
+  QPointer<AutotuneWindow> autotune_;
   QHash<int, QAction*> actions_;  // the menu's items by command
   QLabel* messagePane_ = nullptr;
   QLabel* lockPanes_[3] = {};

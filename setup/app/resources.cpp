@@ -26,6 +26,9 @@ constexpr std::array kStrings = {
     StringResource{32900, "Show the trend of the live readings\nTrend"},
     StringResource{32901, "Record every sampling pass to a CSV file\nRecord to File"},
     StringResource{32902, "Stop recording to the file\nStop Recording"},
+    StringResource{32930, "Step the set point and measure how the loop answers\nStep Test"},
+    StringResource{32931, "Find the loop's settings by a relay around the set point\nAutotune"},
+    StringResource{32932, "Cannot export the trials to %1: %2."},
     StringResource{32910, "Recording to %1"},
     StringResource{32911, "Cannot record to %1: %2."},
     StringResource{32912, "Recording to %1 stopped: %2."},
@@ -63,6 +66,8 @@ constexpr std::array kMenu = {
     MenuItem{"&View", "&Trend\tCtrl+T", ids::kViewTrend},
     MenuItem{"&View", "Record to File...", ids::kViewRecordToFile},
     MenuItem{"&View", "Stop Recording", ids::kViewStopRecording},
+    MenuItem{"&Tuning", "&Step Test...", ids::kTuningStepTest},
+    MenuItem{"&Tuning", "&Autotune...", ids::kTuningAutotune},
     MenuItem{"&Port", "Port &Map...", ids::kPortMap},
     MenuItem{"&Help", "&About KT246...", ids::kAppAbout},
 };

@@ -52,6 +52,11 @@ inline constexpr int kRecordWriteFailed = 32912;
 inline constexpr int kExportFailed = 32913;
 inline constexpr int kSaveImageFailed = 32914;
 
+// The Tuning menu, and the texts of its windows.
+inline constexpr int kTuningStepTest = 32930;
+inline constexpr int kTuningAutotune = 32931;
+inline constexpr int kTrialsExportFailed = 32932;
+
 // The Port menu.
 inline constexpr int kPortMap = 32820;
 }  // namespace ids

@@ -26,6 +26,11 @@ void RunWatch::takePass(const PassReadings& readings) {
   emit passAdded();
 }
 
+void RunWatch::AddMark(std::int64_t ms, const QString& label) {
+  marks_.Add(ms, label.toStdString());
+  emit marksChanged();
+}
+
 QString RunWatch::recordingPath() const { return QFile::decodeName(recorder_.path().c_str()); }
 
 void RunWatch::RecordToFile(QWidget* parent) {

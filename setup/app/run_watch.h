@@ -10,6 +10,7 @@
 #include "pass_recorder.h"
 #include "trend_buffer.h"
 #include "trend_csv.h"
+#include "trend_marks.h"
 
 class QWidget;
 
@@ -21,6 +22,11 @@ class RunWatch : public QObject {
   explicit RunWatch(QObject* parent = nullptr, std::size_t capacity = TrendBuffer::kDefaultCapacity);
 
   const TrendBuffer& trend() const { return trend_; }
+  const TrendMarks& marks() const { return marks_; }
+  // The trend's clock now, ms since its start: the time base of the marks.
+  std::int64_t nowMs() const { return clock_.Now().sinceStartMs; }
+  // Marks a moment on the trend (a step test's step, its settled point).
+  void AddMark(std::int64_t ms, const QString& label);
   std::int64_t startWallMs() const { return clock_.startWallMs(); }
   bool recording() const { return recorder_.recording(); }
   QString recordingPath() const;
@@ -39,6 +45,7 @@ class RunWatch : public QObject {
 
  signals:
   void passAdded();
+  void marksChanged();
   void recordingChanged(bool recording);
   // A row could not be written: the recording has ended with this message.
   void recordingFailed(const QString& message);
@@ -46,6 +53,7 @@ class RunWatch : public QObject {
  private:
   PassClock clock_;
   TrendBuffer trend_;
+  TrendMarks marks_;
   PassRecorder recorder_;
 };
 

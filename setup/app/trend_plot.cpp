@@ -83,6 +83,35 @@ void TrendPlot::passAdded() {
   invalidate();
 }
 
+void TrendPlot::setMarks(const TrendMarks* marks) {
+  marks_ = marks;
+  invalidate();
+}
+
+// A dashed line across the plot at each marked moment in view, its label at
+// the top beside it.
+void TrendPlot::drawMarks(QPainter& p) {
+  if (!marks_ || to_ <= from_) return;
+  const QFontMetrics fm(font());
+  QPen pen(palette().color(QPalette::Text), 1, Qt::DashLine);
+  pen.setCosmetic(true);
+  p.save();
+  p.setClipRect(plot_.adjusted(0, 0, 1, 1));
+  int row = 0;
+  for (const TrendMark& mark : marks_->all()) {
+    if (mark.ms < from_ || mark.ms > to_) continue;
+    const double x = plot_.left() + static_cast<double>(mark.ms - from_) / static_cast<double>(to_ - from_) * plot_.width();
+    p.setPen(pen);
+    p.drawLine(QPointF(x, plot_.top()), QPointF(x, plot_.bottom()));
+    p.setPen(palette().color(QPalette::Text));
+    // Labels step down a line each, so that two marks close together stay legible.
+    const int y = plot_.top() + 2 + (row++ % 3) * fm.height();
+    p.drawText(QRectF(x + 3, y, fm.horizontalAdvance(QString::fromStdString(mark.label)) + 2, fm.height()),
+               Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(mark.label));
+  }
+  p.restore();
+}
+
 void TrendPlot::invalidate() {
   stale_ = true;
   update();
@@ -184,6 +213,7 @@ void TrendPlot::render(QPainter& p, const QSize& size) {
     if (shown_[s]) drawSeries(p, s);
   }
   p.restore();
+  drawMarks(p);
   drawLegend(p);
   if (trend_.empty()) {
     p.setPen(palette().color(QPalette::PlaceholderText));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "trend_buffer.h"
+#include "trend_marks.h"
 #include "trend_decimation.h"
 #include "trend_scale.h"
 
@@ -37,6 +38,9 @@ class TrendPlot : public QWidget {
   void setTemperatureUnit(const QString& unit);
   // A pass was added to the trend.
   void passAdded();
+  // The moments to mark with a line and their label; nullptr for none.
+  void setMarks(const TrendMarks* marks);
+  void marksChanged() { invalidate(); }
 
   bool paused() const { return paused_; }
   bool seriesShown(std::size_t series) const { return shown_[series]; }
@@ -80,6 +84,7 @@ class TrendPlot : public QWidget {
   void drawSeries(QPainter& p, std::size_t series);
   void drawLegend(QPainter& p);
   static QString legendCaption(std::size_t series);
+  void drawMarks(QPainter& p);
   void updateReadout();
 
   const TrendBuffer& trend_;
@@ -90,6 +95,7 @@ class TrendPlot : public QWidget {
   std::array<bool, kTrendSeriesCount> shown_{true, true, true, true};
   std::array<std::optional<ValueRange>, 2> manual_;
   QString unit_;
+  const TrendMarks* marks_ = nullptr;
 
   // Of the last rendering.
   QRect plot_;

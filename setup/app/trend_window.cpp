@@ -52,6 +52,7 @@ TrendWindow::TrendWindow(RunWatch& watch, std::function<QString()> unit, QWidget
   setObjectName(QStringLiteral("TrendWindow"));
   setWindowTitle(tr("Trend"));
   plot_ = new TrendPlot(watch.trend(), watch.startWallMs(), this);
+  plot_->setMarks(&watch.marks());
 
   // Time span, pause, the series shown.
   auto* top = new QHBoxLayout;
@@ -126,6 +127,7 @@ TrendWindow::TrendWindow(RunWatch& watch, std::function<QString()> unit, QWidget
   layout->addLayout(bottom);
 
   connect(&watch_, &RunWatch::passAdded, this, &TrendWindow::passAdded);
+  connect(&watch_, &RunWatch::marksChanged, plot_, &TrendPlot::marksChanged);
   connect(&watch_, &RunWatch::recordingChanged, this, &TrendWindow::recordingChanged);
   recordingChanged(watch_.recording());
   plot_->setTemperatureUnit(unit_ ? unit_() : QString());

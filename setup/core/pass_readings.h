@@ -15,6 +15,8 @@ struct PassReadings {
   // "01", "02", "03", "06", "07", "05": the live rows of the catalogue.
   static constexpr std::size_t kCount = 6;
   std::array<std::optional<std::int32_t>, kCount> raw;
+  // The pass stopped at a read that received nothing at all: the line is dead.
+  bool lineDead = false;
 
   // The raw value read with readCode; nothing when it was not read soundly.
   std::optional<std::int32_t> Of(std::string_view readCode) const;

@@ -77,6 +77,7 @@ void ViewCore::SampleOnce() {
       StoreRaw(row, *this, *raw);
     }
   }
+  readings.lineDead = tally.lineDead();
   if (!m_bLogEnable) {
     m_bLogHeaderDue = true;
   } else if (m_bLogHeaderDue) {

@@ -139,6 +139,8 @@ class ViewCore : public ViewMembers {
 
   // The sampling timer's period in ms from m_dSampleTime.
   int SamplingPeriodMs() const;
+  // The link the operations talk through, for the tuning's own transactions.
+  ControllerLink& link() { return link_; }
 
   // The raw values of group's settings as the members stand after a read of
   // the form; nothing after refusing the first entry that cannot be sent.

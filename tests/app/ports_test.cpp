@@ -70,8 +70,8 @@ class Ports : public ::testing::Test {
 TEST_F(Ports, MenuBarHasThePortMenu) {
   QStringList menus;
   for (QAction* menu : window->frame->menuBar()->actions()) menus << menu->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Settings", "&View", "&Port", "&Help"}));
-  QMenu* port = window->frame->menuBar()->actions()[3]->menu();
+  EXPECT_EQ(menus, (QStringList{"&File", "&Settings", "&View", "&Tuning", "&Port", "&Help"}));
+  QMenu* port = window->frame->menuBar()->actions()[4]->menu();
   ASSERT_EQ(port->actions().size(), 1);
   EXPECT_EQ(port->actions()[0]->text(), "Port &Map...");
   EXPECT_EQ(port->actions()[0]->statusTip(), "Show the serial devices present and assign one to a COM port");

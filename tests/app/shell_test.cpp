@@ -62,7 +62,7 @@ TEST_F(Shell, StartsWithItsCaptionAndNoPortOpen) {
 TEST_F(Shell, MenuWithItsVisibleLeadingSeparator) {
   QStringList menus;
   for (const QAction* a : menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Settings", "&View", "&Port", "&Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&Settings", "&View", "&Tuning", "&Port", "&Help"}));
   QMenu* file = menu(0);
   ASSERT_EQ(file->actions().size(), 2);
   EXPECT_TRUE(file->actions()[0]->isSeparator());
