@@ -131,7 +131,13 @@ TEST(Share, LogSignalsAndRefusals) {
     SharedBoard share("COM1", {"a"}, {"KT246_COM1=" + sim.devicePath()});
     const ProgramRun get = kt246test::runProgram(KT246_TOOL_PATH, {"-p", share.link("a"), "--raw", "get", "50"});
     EXPECT_EQ(get.out, "2500\n") << get.err;
-    const std::vector<std::string> log = share.log();
+    // The share writes its log line once the reply is on its way: it may
+    // come a moment after the client has its reply.
+    std::vector<std::string> log = share.log();
+    for (int i = 0; i < 500 && log.empty(); ++i) {
+      std::this_thread::sleep_for(10ms);
+      log = share.log();
+    }
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find(" " + share.link("a") + " *0050c5 *000009c4c0^"), std::string::npos) << log[0];
     const int status = share.stop(SIGTERM);
