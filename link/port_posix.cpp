@@ -41,7 +41,8 @@ void setRts(int fd, bool high) {
 }  // namespace
 
 // Nothing closes the port implicitly: a library caller that unloads without
-// closecom keeps the port held until its process ends, as on Windows.
+// closecom keeps the port held until its process ends, the same on every
+// platform the library builds for.
 PlatformPort::~PlatformPort() = default;
 
 bool PlatformPort::open(const char* name) {

@@ -14,11 +14,9 @@ constexpr const char* kUsage =
     "  Reads the 29 settings of the TUNING, CALIBRATE and CONFIGURE groups into the\n"
     "  settings file FILE, in the setup form's units. FILE is replaced only whole,\n"
     "  and only when it is a settings file or empty; TECSET opens it, and kt246\n"
-    "  restore and diff read it. A read that fails writes nothing.\n"
-    "  Exit status: 0 written; 1 FILE cannot be written (a folder, a device, a pipe,\n"
-    "  a read-only file), or the board holds a value that a settings file cannot\n"
-    "  (a list index outside its list, a number beyond what the form shows); 2 a\n"
-    "  usage error, or FILE holds something else; 3 the port or a transaction failed.\n";
+    "  restore and diff read it. A read that fails writes nothing, and so does a\n"
+    "  value that a settings file cannot hold (a list index outside its list, a\n"
+    "  number beyond what the form shows).\n";
 
 // Whether the settings file may take the place of what is at path; otherwise
 // says why not and gives the exit status.
@@ -28,7 +26,7 @@ std::optional<int> refusedTarget(const std::string& path) {
     case tecset::Replacing::Allowed: return std::nullopt;
     case tecset::Replacing::Refused:
       std::fprintf(stderr, "kt246: %s is not replaced: %s\n", path.c_str(), verdict.reason.c_str());
-      return kFound;
+      return kUsageError;
     case tecset::Replacing::NotSettings: break;
   }
   std::fprintf(stderr, "kt246: %s: %s\n", path.c_str(), verdict.reason.c_str());
@@ -66,7 +64,7 @@ int run(const Invocation& call) {
   const kt246files::FileResult written = kt246files::WriteFileAtomically(path, tecset::SettingsText(settings));
   if (!written.ok()) {
     std::fprintf(stderr, "kt246: cannot write %s: %s\n", path.c_str(), kt246files::FileReason(written).c_str());
-    return kFound;
+    return kUsageError;
   }
   std::printf("%zu settings read into %s\n", settings.size(), path.c_str());
   return kSucceeded;
@@ -74,6 +72,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kBackupCommand{"backup", kUsage, run};
+const Command kBackupCommand{"backup", "backup FILE",
+                              "read the board's settings into a settings file", kUsage, run};
 
 }  // namespace kt246tool

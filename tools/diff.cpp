@@ -13,9 +13,7 @@ constexpr const char* kUsage =
     "  Reads the settings that the settings file FILE names from the board and\n"
     "  lists each whose value differs: its name, its write code, the board's value\n"
     "  and the file's, as the setup form shows them. When all agree it says so:\n"
-    "  \"No differences: the board holds the file's 29 settings.\"\n"
-    "  Exit status: 0 no differences; 1 differences; 2 a usage error, or FILE is not\n"
-    "  a settings file; 3 the port or a transaction failed.\n";
+    "  \"No differences: the board holds the file's 29 settings.\"\n";
 
 int run(const Invocation& call) {
   if (call.operands.size() != 1 || call.raw) return usageError("diff wants one FILE and no --raw", kUsage);
@@ -48,6 +46,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kDiffCommand{"diff", kUsage, run};
+const Command kDiffCommand{"diff", "diff FILE",
+                              "list where the board and a settings file differ", kUsage, run};
 
 }  // namespace kt246tool

@@ -19,17 +19,18 @@ int run(const Invocation& call) {
   const auto target = findTarget(call.operands[0], tecset::CodeRole::Read, call.raw, error);
   if (!target) return usageError(error, kUsage);
 
-  if (!openPort(call.port)) return kFailed;
+  if (!openPort(call.port)) return kLinkFailed;
   const int value = getcomval(target->code.c_str());
   const bool sound = transactionSound("reading " + target->label());
   closecom();
-  if (!sound) return kFailed;
+  if (!sound) return kLinkFailed;
   std::printf("%s\n", valueText(*target, value, call.raw).c_str());
   return kSucceeded;
 }
 
 }  // namespace
 
-const Command kGetCommand{"get", kUsage, run};
+const Command kGetCommand{"get", "get REGISTER",
+                              "read a register by its read code or its name", kUsage, run};
 
 }  // namespace kt246tool

@@ -14,14 +14,15 @@
 
 namespace kt246tool {
 
-// Exit statuses: nothing that failed exits 0.
+// The exit statuses of every command; nothing that failed exits 0.
 inline constexpr int kSucceeded = 0;
-inline constexpr int kFailed = 1;      // the port or a transaction failed
-inline constexpr int kUsageError = 2;  // the command line is wrong; nothing was sent
-// backup, restore and diff keep 1 for what they find (differences, settings
-// the board does not hold, a file not written) and tell a failed port or
-// transaction apart; 2 also stands for a file that is no settings file.
+// A difference, or a condition not met: the board does not hold what was
+// written, holds what a settings file cannot.
 inline constexpr int kFound = 1;
+// The command line is wrong, or a file cannot be read or written as asked
+// (a folder, a read-only file, no settings file, a full disk).
+inline constexpr int kUsageError = 2;
+// The port or a transaction failed: no port, no board answering, no sound reply.
 inline constexpr int kLinkFailed = 3;
 
 struct Invocation {
@@ -30,9 +31,12 @@ struct Invocation {
   std::vector<std::string> operands;  // what follows the command's name
 };
 
-// One command: its name, its own usage text and what runs it.
+// One command: its name, its line in kt246's usage, its own usage text and
+// what runs it.
 struct Command {
   const char* name;
+  const char* synopsis;  // the command and its arguments
+  const char* summary;   // what it does, lines apart by '\n'
   const char* usage;
   int (*run)(const Invocation& call);
 };

@@ -15,31 +15,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: kt246 [-p PORT] [--raw] COMMAND [ARGUMENTS]\n"
     "       kt246 -h | --help | --version\n"
-    "commands:\n"
-    "  get REGISTER         read a register by its read code or its name\n"
-    "  set [--force] REGISTER VALUE\n"
-    "                       keep the board's settings in a backup, write a register by its\n"
-    "                       write code or its name, and read it back\n"
-    "  watch [-n COUNT] [-i SECONDS] [--timestamps] [--csv]\n"
-    "                       read TEMP, SET TEMP and OUTPUT once per interval\n"
-    "  list                 the registers: names, codes, units and defaults\n"
-    "  backup FILE          read the board's settings into a settings file\n"
-    "  restore [--eeprom] [--dry-run] [--force] FILE\n"
-    "                       keep the board's settings in a backup, write a settings file's\n"
-    "                       settings to the board, and read them back; --dry-run lists what\n"
-    "                       would change\n"
-    "  diff FILE            list where the board and a settings file differ\n"
-    "  ports [--check | set COMn DEVICE | unset COMn]\n"
-    "                       the serial devices present and the COM ports that lead to them,\n"
-    "                       the boards on the network; set and unset change the user's port map\n"
-    "  share [--log FILE] PORT LINK [LINK...]\n"
-    "                       one board for several programs: a pseudo-terminal link for each\n"
-    "  step SIZE [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]\n"
-    "                       move the set point by SIZE, follow the response, put it back\n"
-    "  wait [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]\n"
-    "                       wait until the reading has settled on the set point in force\n"
-    "  tune [--apply] [--limit DEGREES] [--timeout S] [-i SECONDS] [--json]\n"
-    "                       relay autotune: the plant's model and proposed settings\n"
+    "commands:\n";
+// After the command list.
+constexpr const char* kUsageOptions =
     "options:\n"
     "  -p PORT     COM1 to COM255 (the port map leads each to a device: kt246 ports)\n"
     "              or a device path; COM1 when not given\n"
@@ -49,16 +27,30 @@ constexpr const char* kUsage =
     "Values are in the setup form's units: 25.00, list items by their text, on/off.\n"
     "Before set and restore write, the board's settings are kept in a backup in\n"
     "$XDG_STATE_HOME/kt246/backups (~/.local/state/kt246/backups), the last 50.\n"
-    "Exit status: 0 done, 1 the port, a transaction, a change of the map or a\n"
-    "shared link failed, 2 a usage error or a set point outside the board's range;\n"
-    "backup, restore and diff: 0 done, 1 what they found (kt246 COMMAND --help),\n"
-    "2 a usage error, a bad file or a set point outside the board's range, 3 the\n"
-    "port or a transaction failed; step, wait and tune: 0 settled or done, 1 not\n"
-    "settled or stopped by a limit, 2 a usage error, 3 the port or the line failed.\n";
+    "Exit status: 0 done, 1 a difference or a condition not met, 2 a usage error or\n"
+    "a bad file, 3 the port or a transaction failed.\n";
 
 const Command* const kCommands[] = {&kGetCommand,    &kSetCommand,     &kWatchCommand, &kListCommand,
                                     &kBackupCommand, &kRestoreCommand, &kDiffCommand,  &kPortsCommand,
                                     &kShareCommand,  &kStepCommand,    &kWaitCommand,  &kTuneCommand};
+
+// kt246's usage: the command list from the command table, one line per
+// command, its summary beside it or, for a long synopsis, below it.
+std::string usage() {
+  constexpr std::size_t kSummaryColumn = 23;
+  std::string text = kUsage;
+  for (const Command* command : kCommands) {
+    std::string line = std::string("  ") + command->synopsis;
+    line += line.size() < kSummaryColumn ? std::string(kSummaryColumn - line.size(), ' ')
+                                         : "\n" + std::string(kSummaryColumn, ' ');
+    for (const char* c = command->summary; *c != '\0'; ++c) {
+      line += *c;
+      if (*c == '\n') line += std::string(kSummaryColumn, ' ');
+    }
+    text += line + "\n";
+  }
+  return text + kUsageOptions;
+}
 
 const Command* findCommand(std::string_view name) {
   for (const Command* command : kCommands) {
@@ -78,7 +70,7 @@ int run(int argc, char** argv) {
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg == "-p") {
-      if (i + 1 == argc) return usageError("-p needs a PORT", kUsage);
+      if (i + 1 == argc) return usageError("-p needs a PORT", usage().c_str());
       call.port = argv[++i];
     } else if (!optionsEnded && arg == "--raw") {
       call.raw = true;
@@ -88,20 +80,20 @@ int run(int argc, char** argv) {
       version = true;
     } else if (command == nullptr) {
       command = findCommand(arg);
-      if (command == nullptr) return usageError("unknown command \"" + std::string(arg) + "\"", kUsage);
+      if (command == nullptr) return usageError("unknown command \"" + std::string(arg) + "\"", usage().c_str());
     } else {
       call.operands.emplace_back(arg);
     }
   }
   if (help) {
-    std::fputs(command != nullptr ? command->usage : kUsage, stdout);
+    std::fputs(command != nullptr ? command->usage : usage().c_str(), stdout);
     return kSucceeded;
   }
   if (version) {
     std::printf("kt246 %s\n", KT246_VERSION);
     return kSucceeded;
   }
-  if (command == nullptr) return usageError("a command is missing", kUsage);
+  if (command == nullptr) return usageError("a command is missing", usage().c_str());
   closePortOnSignals();
   return command->run(call);
 }

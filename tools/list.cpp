@@ -57,6 +57,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kListCommand{"list", kUsage, run};
+const Command kListCommand{"list", "list",
+                              "the registers: names, codes, units and defaults", kUsage, run};
 
 }  // namespace kt246tool

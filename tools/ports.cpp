@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "catalogue.h"
 #include "commands.h"
 #include "link.h"
 #include "network_address.h"
@@ -25,8 +26,8 @@ constexpr const char* kUsage =
     "  COM ports mapped to a board on the network (rfc2217://HOST:PORT or\n"
     "  tcp://HOST:PORT) with their map line, every mapped COM port whose device is\n"
     "  missing, and the map lines skipped. --check opens each network port and\n"
-    "  reads TEMP: it says whether the board answers, or why not; the status is\n"
-    "  then 1 when one does not.\n"
+    "  reads TEMP: it says whether the board answers, or why not; one that does not\n"
+    "  gives the status of a failed transaction.\n"
     "  set maps COMn to DEVICE (ttyUSB0, a path, or a network address) in the\n"
     "  user's map file, a device by its /dev/serial/by-id path where it has one;\n"
     "  unset removes COMn from it.\n"
@@ -55,7 +56,7 @@ bool checkNetworkPort(int com, std::string& verdict) {
     verdict = kt246::describe(why);
     return false;
   }
-  getcomval("01");
+  getcomval(tecset::LinkCheckRow().readCode);
   const std::string failure = failureReason();
   closecom();
   verdict = failure.empty() ? "the board answers" : "the server answers, the board does not: " + failure;
@@ -94,7 +95,7 @@ int list(bool check) {
     std::printf("  %s line %d: \"%s\": %s\n", line.file.c_str(), line.line, line.text.c_str(), line.problem.c_str());
   }
   for (const std::string& file : listing.map.unreadable) std::printf("  %s\n", file.c_str());
-  return allAnswer ? kSucceeded : kFailed;
+  return allAnswer ? kSucceeded : kLinkFailed;
 }
 
 // What COMn leads to now, after a change of the user's map.
@@ -112,7 +113,7 @@ int change(int com, const std::string& device) {
   const kt246::MapChange change = kt246::changeUserMap(com, device);
   if (!change.done) {
     std::fprintf(stderr, "kt246: the map is unchanged: %s\n", change.error.c_str());
-    return kFailed;
+    return kUsageError;
   }
   if (!device.empty() && !kt246::isNetworkName(device) && !kt246::devicePresent(device)) {
     std::fprintf(stderr, "kt246: note: %s is not present now\n", device.c_str());
@@ -140,6 +141,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kPortsCommand{"ports", kUsage, run};
+const Command kPortsCommand{"ports", "ports [--check | set COMn DEVICE | unset COMn]",
+                              "the serial devices present and the COM ports that lead to them,\nthe boards on the network; set and unset change the user's port map", kUsage, run};
 
 }  // namespace kt246tool

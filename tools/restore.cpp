@@ -20,12 +20,7 @@ constexpr const char* kUsage =
     "  that already holds them is not written. --eeprom first writes EEPROM WRITE\n"
     "  ENABLE (34 = 1), as DOWNLOAD DEFAULTS does. --dry-run lists the settings the\n"
     "  restore would change (board and file values) and writes nothing. A FIXED SET\n"
-    "  TEMP outside the board's SET TEMP LOW and HIGH RANGE is refused unless --force.\n"
-    "  Exit status: 0 the board holds every setting of FILE (or --dry-run read the\n"
-    "  board); 1 it does not hold some, each named, or the backup could not be\n"
-    "  written; 2 a usage error, FILE is not a settings file, or its set point lies\n"
-    "  outside the board's range (nothing is written); 3 the port or a transaction\n"
-    "  failed, which ends the restore.\n";
+    "  TEMP outside the board's SET TEMP LOW and HIGH RANGE is refused unless --force.\n";
 
 std::string called(const tecset::Register& row, const char* code) {
   return tecset::RegisterName(row) + " (" + code + ")";
@@ -96,7 +91,7 @@ int run(const Invocation& call) {
   }
   if (!keepBoard(*board, call.port)) {
     closecom();
-    return kFound;
+    return kUsageError;
   }
   if (eeprom) {
     const tecset::Register& row = tecset::EepromWriteRow();
@@ -130,6 +125,10 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kRestoreCommand{"restore", kUsage, run};
+const Command kRestoreCommand{"restore", "restore [--eeprom] [--dry-run] [--force] FILE",
+                              "keep the board's settings in a backup, write a settings file's\n"
+                              "settings to the board, and read them back; --dry-run lists what\n"
+                              "would change",
+                              kUsage, run};
 
 }  // namespace kt246tool

@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "  First the board's 29 settings are read and kept in a backup, whose name is\n"
     "  printed on standard error ($XDG_STATE_HOME/kt246/backups, the last 50 kept);\n"
     "  a read that fails writes nothing. A FIXED SET TEMP outside the board's SET\n"
-    "  TEMP LOW and HIGH RANGE is refused (status 2) unless --force. The register is\n"
+    "  TEMP LOW and HIGH RANGE is refused unless --force. The register is\n"
     "  read back; set fails when the board does not hold VALUE.\n";
 
 std::optional<std::int32_t> parseValue(const Target& target, const std::string& text, bool raw, std::string& error) {
@@ -31,17 +31,18 @@ std::optional<std::int32_t> parseValue(const Target& target, const std::string& 
   return tecset::ParseValueText(*target.row, text, error);
 }
 
-// Reads the register back; false after saying why when the board does not hold value.
-bool boardHolds(const Target& target, std::int32_t value, bool raw) {
+// Reads the register back: kSucceeded when the board holds value, otherwise
+// the exit status after saying why.
+int boardHolds(const Target& target, std::int32_t value, bool raw) {
   const auto held = readRegister(*target.row, "reading back");
-  if (!held) return false;
+  if (!held) return kLinkFailed;
   if (*held != value) {
     const std::string heldText = raw ? std::to_string(*held) : tecset::ComparedValueText(*target.row, *held);
     std::fprintf(stderr, "kt246: the board holds %s in %s, not the %s written\n", heldText.c_str(),
                  tecset::RegisterName(*target.row).c_str(), valueText(target, value, raw).c_str());
-    return false;
+    return kFound;
   }
-  return true;
+  return kSucceeded;
 }
 
 int run(const Invocation& call) {
@@ -61,11 +62,11 @@ int run(const Invocation& call) {
   const auto value = parseValue(*target, operands[1], call.raw, error);
   if (!value) return usageError(error, kUsage);
 
-  if (!openPort(call.port)) return kFailed;
+  if (!openPort(call.port)) return kLinkFailed;
   const auto board = readBoard();
   if (!board) {
     closecom();
-    return kFailed;
+    return kLinkFailed;
   }
   if (target->row == &tecset::FixedSetTempRow() && !force) {
     if (const auto outside = tecset::SetPointOutsideRange(*board, {{target->row, *value}})) {
@@ -76,20 +77,23 @@ int run(const Invocation& call) {
   }
   if (!keepBoard(*board, call.port)) {
     closecom();
-    return kFailed;
+    return kUsageError;
   }
   const int reply = setint(target->code.c_str(), *value);
-  bool sound = transactionSound("writing " + target->label());
+  int status = transactionSound("writing " + target->label()) ? kSucceeded : kLinkFailed;
   // A code outside the catalogue has no read code: its reply is all there is to show.
-  if (sound && target->row != nullptr) sound = boardHolds(*target, *value, call.raw);
+  if (status == kSucceeded && target->row != nullptr) status = boardHolds(*target, *value, call.raw);
   closecom();
-  if (!sound) return kFailed;
+  if (status != kSucceeded) return status;
   std::printf("%s\n", valueText(*target, target->row != nullptr ? *value : reply, call.raw).c_str());
   return kSucceeded;
 }
 
 }  // namespace
 
-const Command kSetCommand{"set", kUsage, run};
+const Command kSetCommand{"set", "set [--force] REGISTER VALUE",
+                          "keep the board's settings in a backup, write a register by its\n"
+                          "write code or its name, and read it back",
+                          kUsage, run};
 
 }  // namespace kt246tool

@@ -52,8 +52,7 @@ constexpr const char* kUsage =
     "  its reply (4 s) is not sent. Standard error shows the clients, the frames\n"
     "  forwarded and the failures; --log appends one line per transaction to FILE:\n"
     "  time, client, frame, and reply or failure. Ctrl-C or SIGTERM closes the port\n"
-    "  and removes the links. Exit status: 0 stopped, 1 the port or a link could not\n"
-    "  be opened, 2 a usage error.\n";
+    "  and removes the links.\n";
 
 using Clock = std::chrono::steady_clock;
 using kt246pty::loggedBytes;
@@ -195,7 +194,7 @@ class Share {
     if (!board_.open(port_)) {
       const kt246::PortDiagnosis why = kt246::diagnosePort(port_.c_str(), kt246::kLibraryLinkSettings.longestPortName);
       std::fprintf(stderr, "kt246: cannot open %s\n", kt246::portProblem(why).c_str());
-      return kFailed;
+      return kLinkFailed;
     }
     for (const std::string& link : links) {
       auto client = std::make_unique<Client>();
@@ -203,7 +202,7 @@ class Share {
       std::string error;
       if (!client->lock.acquire(link, error) || !client->line.open(error) || !client->line.publish(link, error)) {
         std::fprintf(stderr, "kt246: cannot publish %s: %s\n", link.c_str(), error.c_str());
-        return kFailed;
+        return kLinkFailed;
       }
       clients_.push_back(std::move(client));
     }
@@ -213,7 +212,7 @@ class Share {
     done_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (done_ < 0) {
       std::perror("kt246: eventfd");
-      return kFailed;
+      return kLinkFailed;
     }
     board_.start(done_);
     loop();
@@ -390,11 +389,11 @@ int run(const Invocation& call) {
     log = std::fopen(logPath.c_str(), "ae");
     if (log == nullptr) {
       std::fprintf(stderr, "kt246: cannot open the log %s: %s\n", logPath.c_str(), std::strerror(errno));
-      return kFailed;
+      return kUsageError;
     }
   }
   const int signals = stopSignals();
-  int status = kFailed;
+  int status = kLinkFailed;
   if (signals < 0) {
     std::perror("kt246: cannot watch for SIGINT and SIGTERM");
   } else {
@@ -409,6 +408,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kShareCommand{"share", kUsage, run};
+const Command kShareCommand{"share", "share [--log FILE] PORT LINK [LINK...]",
+                              "one board for several programs: a pseudo-terminal link for each", kUsage, run};
 
 }  // namespace kt246tool

@@ -22,9 +22,7 @@ constexpr const char* kUsage =
     "  (default 900) passes, when the noise is wider than the band, when no reading\n"
     "  comes for two intervals and a time-out, or when the line is dead. Refused when\n"
     "  SET TEMP does not follow FIXED SET TEMP or the new set point lies outside SET\n"
-    "  TEMP LOW/HIGH RANGE. Ctrl-C puts the set point back before the program ends.\n"
-    "  Exit status: 0 settled; 1 not settled, noise, refused or stopped; 2 a usage\n"
-    "  error; 3 the port or the line failed, or the set point could not be put back.\n";
+    "  TEMP LOW/HIGH RANGE. Ctrl-C puts the set point back before the program ends.\n";
 
 int run(const Invocation& call) {
   RunOptions options;
@@ -62,6 +60,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kStepCommand{"step", kUsage, run};
+const Command kStepCommand{"step", "step SIZE [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]",
+                           "move the set point by SIZE, follow the response, put it back", kUsage, run};
 
 }  // namespace kt246tool

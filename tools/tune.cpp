@@ -26,10 +26,7 @@ constexpr const char* kUsage =
     "  alarm setting, moves away from the set point under full output, cannot reach\n"
     "  it, when no steady cycle comes within 20 peaks or --timeout S (default 3600),\n"
     "  when the noise leaves no room, when no reading comes, or when the line is dead.\n"
-    "  Refused when OUTPUT ON/OFF is OFF or the reading lies beyond the limit.\n"
-    "  Exit status: 0 done; 1 stopped by a limit or one of the checks above, refused\n"
-    "  or stopped; 2 a usage error; 3 the port or the line failed, or what it changed\n"
-    "  could not be put back.\n";
+    "  Refused when OUTPUT ON/OFF is OFF or the reading lies beyond the limit.\n";
 
 int run(const Invocation& call) {
   RunOptions options;
@@ -66,6 +63,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kTuneCommand{"tune", kUsage, run};
+const Command kTuneCommand{"tune", "tune [--apply] [--limit DEGREES] [--timeout S] [-i SECONDS] [--json]",
+                           "relay autotune: the plant's model and proposed settings", kUsage, run};
 
 }  // namespace kt246tool

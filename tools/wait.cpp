@@ -16,9 +16,7 @@ constexpr const char* kUsage =
     "  the figures (settling time, steady-state error, noise, IAE); --json prints one\n"
     "  JSON object instead. It stops when --timeout S (default 900) passes, when the\n"
     "  noise is wider than the band, when no reading comes for two intervals and a\n"
-    "  time-out, or when the line is dead.\n"
-    "  Exit status: 0 settled; 1 not settled in time, noise, or stopped; 2 a usage\n"
-    "  error; 3 the port or the line failed.\n";
+    "  time-out, or when the line is dead.\n";
 
 int run(const Invocation& call) {
   RunOptions options;
@@ -53,6 +51,7 @@ int run(const Invocation& call) {
 
 }  // namespace
 
-const Command kWaitCommand{"wait", kUsage, run};
+const Command kWaitCommand{"wait", "wait [--band B] [--hold S] [--timeout S] [-i SECONDS] [--json]",
+                           "wait until the reading has settled on the set point in force", kUsage, run};
 
 }  // namespace kt246tool

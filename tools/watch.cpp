@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "  at least 0.1) until Ctrl-C, or COUNT times. --timestamps starts each row with\n"
     "  its ISO 8601 time; --csv prints a header and comma-separated rows. A read that\n"
     "  fails shows as -- (an empty field in CSV), the watch goes on, and it ends\n"
-    "  with status 1.\n";
+    "  with the status of a failed transaction.\n";
 
 using Clock = std::chrono::steady_clock;
 constexpr double kShortestInterval = 0.1;
@@ -124,7 +124,7 @@ int run(const Invocation& call) {
   std::vector<Target> columns;
   for (const char* code : kReadCodes) columns.push_back(Target{code, tecset::FindByCode(code, tecset::CodeRole::Read)});
 
-  if (!openPort(call.port)) return kFailed;
+  if (!openPort(call.port)) return kLinkFailed;
   if (options->csv) printHeader(columns, *options);
   bool allSound = true;
   auto next = Clock::now();
@@ -143,11 +143,12 @@ int run(const Invocation& call) {
     printRow(columns, values, time, *options, call.raw);
   }
   closecom();
-  return allSound ? kSucceeded : kFailed;
+  return allSound ? kSucceeded : kLinkFailed;
 }
 
 }  // namespace
 
-const Command kWatchCommand{"watch", kUsage, run};
+const Command kWatchCommand{"watch", "watch [-n COUNT] [-i SECONDS] [--timestamps] [--csv]",
+                              "read TEMP, SET TEMP and OUTPUT once per interval", kUsage, run};
 
 }  // namespace kt246tool

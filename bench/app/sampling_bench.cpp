@@ -62,7 +62,7 @@ void BM_SamplingPass(benchmark::State& state) {
   view.m_bLogEnable = view.m_bLogSetTemp = view.m_bLogTemp = view.m_bLogOutput = view.m_bLogInput2 = 1;
   view.m_strLog = logOf(rows);
   view.RefreshForm();
-  tecset::g_bLogHeaderDue = false;
+  view.m_bLogHeaderDue = false;
   QApplication::processEvents();
   for (auto _ : state) {
     view.OnTimer(tecset::kSamplingTimerId);

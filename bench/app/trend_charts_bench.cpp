@@ -32,7 +32,7 @@ struct ChartFrame {
     chart->addAxis(output, Qt::AlignRight);
     for (std::size_t s = 0; s < series.size(); ++s) {
       series[s] = new QLineSeries;
-      series[s]->setName(QString::fromLatin1(tecset::kTrendSeries[s].caption));
+      series[s]->setName(QString::fromLatin1(tecset::kTrendSeries[s].caption()));
       // One-pixel lines, as the plot draws them.
       QPen pen = series[s]->pen();
       pen.setWidth(1);

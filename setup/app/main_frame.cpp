@@ -13,10 +13,12 @@
 #include <QStatusTipEvent>
 
 #include "app_icon.h"
+#include "command_table.h"
 #include "autotune_window.h"
 #include "controller_link.h"
 #include "port_list_hints.h"
 #include "port_map_dialog.h"
+#include "program_message.h"
 #include "resources.h"
 #include "run_watch.h"
 #include "step_test_window.h"
@@ -68,7 +70,7 @@ int CMainFrame::OnCreate() {
   connect(watch_, &RunWatch::recordingFailed, this, [this](const QString& text) { showProgramMessage(this, text); },
           Qt::QueuedConnection);
   buildMenu();
-  if (!createStatusBar()) return -1;
+  createStatusBar();
   connect(view_, &CTECSETView::portProblem, this, &CMainFrame::showPortProblem);
   connect(view_, &CTECSETView::boardMessage, this, &CMainFrame::showBoardMessage);
   connect(view_, &CTECSETView::defaultsDifferences, this, &CMainFrame::showDefaultsDifferences);
@@ -161,7 +163,7 @@ void CMainFrame::updateCommandStates() {
   if (QAction* undo = actions_.value(ids::kSettingsUndoWrite)) undo->setEnabled(view_ && view_->CanUndoLastWrite());
 }
 
-bool CMainFrame::createStatusBar() {
+void CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusBar%1").arg(ids::kStatusBar));
   messagePane_ = new QLabel(idleText(), bar);
@@ -178,7 +180,6 @@ bool CMainFrame::createStatusBar() {
     lockPanes_[i] = pane;
   }
   updateLockPanes();
-  return true;
 }
 
 void CMainFrame::updateLockPanes() {
@@ -226,14 +227,10 @@ TrendWindow* CMainFrame::trendWindow() const { return trend_; }
 
 void CMainFrame::OnViewTrend() {
   if (!trend_) {
-    // The board's unit as the form last read it: CHOOSE DEGC OR DEGF UNITS
-    // lists DEG F, then DEG C.
+    // The board's unit as the form last read it.
     trend_ = new TrendWindow(*watch_, [this]() -> QString {
-      switch (view_->m_nUnits) {
-        case 0: return QStringLiteral("\u00b0F");
-        case 1: return QStringLiteral("\u00b0C");
-        default: return {};
-      }
+      const TemperatureUnit* unit = TemperatureUnitOf(view_->m_nUnits);
+      return unit != nullptr ? QString::fromUtf8(unit->symbol) : QString();
     }, this);
   }
   trend_->show();
@@ -303,23 +300,11 @@ void CMainFrame::OnPortMap() {
   if (view_) view_->portHints()->refresh();
 }
 
-void CMainFrame::OnCommand(int id) {
-  if (view_ && view_->OnCommand(id)) return;
-  switch (id) {
-    case ids::kAppExit: close(); return;
-    case ids::kViewTrend: OnViewTrend(); return;
-    case ids::kViewRecordToFile: watch_->RecordToFile(this); return;
-    case ids::kViewStopRecording: watch_->StopRecording(); return;
-    case ids::kTuningStepTest: OnTuningStepTest(); return;
-    case ids::kTuningAutotune: OnTuningAutotune(); return;
-    default: break;
-  }
-  if (id == ids::kPortMap) {
-    OnPortMap();
-    return;
-  }
-  emit appCommand(id);
-}
+void CMainFrame::OnCommand(int id) { dispatchCommand(id, {view_, this, app_}); }
+
+void CMainFrame::OnRecordToFile() { watch_->RecordToFile(this); }
+void CMainFrame::OnStopRecording() { watch_->StopRecording(); }
+void CMainFrame::OnAppExit() { close(); }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();

@@ -17,6 +17,7 @@ class QMenu;
 
 namespace tecset {
 
+class CTECSETApp;
 class AutotuneWindow;
 class CTECSETView;
 class ControllerLink;
@@ -35,8 +36,11 @@ class CMainFrame : public QMainWindow {
   int OnCreate();
   // The close request: the port first, then the window goes.
   void OnClose();
-  // A command of the menu or of the accelerator table.
+  // A command of the menu or of the accelerator table, carried out by
+  // whichever the command table names.
   void OnCommand(int id);
+  // The application that takes its commands; none for a frame on its own.
+  void setApplication(CTECSETApp* app) { app_ = app; }
 
   CTECSETView* view() const { return view_; }
   // The frame's size that shows the whole form, the menu and the status bar.
@@ -46,6 +50,10 @@ class CMainFrame : public QMainWindow {
   TrendWindow* trendWindow() const;
   // View, Trend: opens the Trend window or brings it to the front.
   void OnViewTrend();
+  void OnRecordToFile();
+  void OnStopRecording();
+  // Exit: the window closes, the port first.
+  void OnAppExit();
   // The texts of the status bar's four panes, message pane first.
   QStringList paneTexts() const;
   void updateLockPanes();
@@ -76,8 +84,6 @@ class CMainFrame : public QMainWindow {
   QMenu* recentFilesMenu() const { return recentMenu_; }
 
  signals:
-  // A command that the application or the document takes.
-  void appCommand(int id);
   // Open Recent: a file of the list chosen, or the list cleared.
   void openRecentFile(const QString& path);
   void clearRecentFiles();
@@ -92,7 +98,7 @@ class CMainFrame : public QMainWindow {
   void fillRecentFilesMenu();
   // The Settings menu's items that depend on what has been done.
   void updateCommandStates();
-  bool createStatusBar();
+  void createStatusBar();
   // A menu of the menu bar was shown or hidden: whether any is open now.
   void menuShownOrHidden(const QMenu* menu, bool shown);
   QSize availableSize() const;
@@ -105,6 +111,7 @@ class CMainFrame : public QMainWindow {
   ControllerLink& link_;
   std::unique_ptr<LockKeyProvider> lockKeys_;
   CTECSETView* view_ = nullptr;
+  CTECSETApp* app_ = nullptr;
   RunWatch* watch_ = nullptr;
   QPointer<TrendWindow> trend_;
   QPointer<StepTestWindow> stepTest_;

@@ -8,7 +8,8 @@
 
 namespace tecset {
 
-// Resource and command ids under which the framework looks things up.
+// Ids of the shell's resources and commands: the string table's keys, the
+// menu's and the accelerators' commands, the status bar and its panes.
 namespace ids {
 inline constexpr int kMainResource = 128;  // document string, menu, accelerators, icon
 inline constexpr int kAboutDialog = 100;

@@ -10,7 +10,7 @@ namespace {
 
 #define ON(member) [](CTECSETView& v, int) { v.member(); }
 
-// The view's message map, in its order.
+// In the order in which the view connects them.
 const std::array kRoutes = {
     Route{1001, Notify::Clicked, "OnInitialize", ON(OnInitialize)},
     Route{1027, Notify::Clicked, "OnSample", ON(OnSample)},
@@ -27,11 +27,6 @@ const std::array kRoutes = {
     Route{1064, Notify::Clicked, "OnSendSetRange", ON(OnSendSetRange)},
     Route{1062, Notify::Clicked, "OnEnableCalibration", ON(OnEnableCalibration)},
     Route{1061, Notify::Clicked, "OnSendGain", ON(OnSendGain)},
-    Route{ids::kFilePrint, Notify::Command, "OnFilePrint", ON(OnFilePrint)},
-    Route{ids::kFilePrintDirect, Notify::Command, "OnFilePrintDirect", ON(OnFilePrintDirect)},
-    Route{ids::kSettingsSendAll, Notify::Command, "OnSendAll", ON(OnSendAll)},
-    Route{ids::kSettingsCompare, Notify::Command, "OnCompareWithBoard", ON(OnCompareWithBoard)},
-    Route{ids::kSettingsUndoWrite, Notify::Command, "OnUndoLastWrite", ON(OnUndoLastWrite)},
 };
 
 #undef ON

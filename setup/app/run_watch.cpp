@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include "file_choice.h"
+#include "program_message.h"
 #include "resources.h"
 
 namespace tecset {
@@ -54,11 +54,6 @@ void RunWatch::StopRecording() {
   if (!recording()) return;
   recorder_.Stop();
   emit recordingChanged(false);
-}
-
-void showProgramMessage(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, parent);
-  box.exec();
 }
 
 }  // namespace tecset

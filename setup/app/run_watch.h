@@ -57,8 +57,4 @@ class RunWatch : public QObject {
   PassRecorder recorder_;
 };
 
-// A message box of the program over parent: caption the application name,
-// exclamation icon, OK.
-void showProgramMessage(QWidget* parent, const QString& text);
-
 }  // namespace tecset

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "file_choice.h"
+#include "program_message.h"
 #include "resources.h"
 #include "run_watch.h"
 #include "tecset_view.h"

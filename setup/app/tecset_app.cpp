@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "about_box.h"
@@ -14,6 +13,7 @@
 #include "file_error.h"
 #include "main_frame.h"
 #include "profile.h"
+#include "program_message.h"
 #include "resources.h"
 #include "tecset_doc.h"
 #include "tecset_view.h"
@@ -67,7 +67,7 @@ CCommandLineInfo CTECSETApp::ParseCommandLine(const QStringList& arguments) {
         a.compare(QLatin1String("-p"), Qt::CaseInsensitive) == 0) {
       print = true;
     } else if (a.startsWith(QLatin1Char('-'))) {
-      continue;  // other switches of the framework have no use here
+      continue;  // a switch the program does not know is passed over, never taken for the file
     } else if (info.fileName.isEmpty()) {
       info.fileName = a;
     }
@@ -107,22 +107,11 @@ bool CTECSETApp::createFrame() {
   auto* frame = new CMainFrame(*link_, lockKeys_ ? lockKeys_() : nullptr);
   if (frame->OnCreate() != 0) {
     delete frame;
-    QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), tr("Failed to create empty document."),
-                    QMessageBox::Ok);
-    box.exec();
+    showProgramMessage(nullptr, tr("Failed to create empty document."));
     return false;
   }
   frame_ = frame;
-  connect(frame, &CMainFrame::appCommand, this, [this](int id) {
-    switch (id) {
-      case ids::kFileNew: OnFileNew(); break;
-      case ids::kFileOpen: OnFileOpen(); break;
-      case ids::kFileSave: OnFileSave(); break;
-      case ids::kFileSaveAs: OnFileSaveAs(); break;
-      case ids::kAppAbout: OnAppAbout(); break;
-      default: break;  // taken by the accelerator table, handled by nobody
-    }
-  });
+  frame->setApplication(this);
   connect(doc_, &CTECSETDoc::titleChanged, frame, [this] { updateCaption(); });
   connect(doc_, &CTECSETDoc::modifiedChanged, frame, [this] { updateCaption(); });
   connect(doc_, &CTECSETDoc::titleChanged, frame, [this] { view()->setDocumentFile(doc_->GetPathName()); });
@@ -154,10 +143,8 @@ bool CTECSETApp::SaveModified() {
   if (!doc_ || !doc_->IsModified()) return true;
   const QString name = doc_->GetPathName().isEmpty() ? doc_->GetTitle().trimmed()
                                                      : QDir::toNativeSeparators(doc_->GetPathName());
-  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), tr("Save changes to %1?").arg(name),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, frame_);
-  box.setDefaultButton(QMessageBox::Save);
-  switch (box.exec()) {
+  switch (programMessageBox(frame_, QMessageBox::Warning, tr("Save changes to %1?").arg(name),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
     case QMessageBox::Save: return save(false);
     case QMessageBox::Discard: return true;
     default: return false;
@@ -281,9 +268,7 @@ bool CTECSETApp::confirmReplace(const QString& path, bool ask) {
       !foreign ? tr("%1 already exists.\nDo you want to replace it?").arg(name)
                : tr("%1 is not a settings file.\n%2\n\nReplacing it loses what it holds. Do you want to replace it?")
                      .arg(name, reasonSentence(verdict.reason));
-  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Yes | QMessageBox::No, frame_);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return askProgramQuestion(frame_, text);
 }
 
 bool CTECSETApp::saveTo(const QString& path) {
@@ -296,10 +281,7 @@ bool CTECSETApp::saveTo(const QString& path) {
   return true;
 }
 
-void CTECSETApp::showFileError(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, frame_);
-  box.exec();
-}
+void CTECSETApp::showFileError(const QString& text) { showProgramMessage(frame_, text); }
 
 void CTECSETApp::OnAppAbout() {
   CAboutBox about(frame_);

@@ -19,7 +19,7 @@ class CTECSETDoc;
 class CTECSETView;
 class ControllerLink;
 
-// The framework's standard command line.
+// The command line: a file to open, or to print with /p.
 struct CCommandLineInfo {
   enum Command { FileNew, FileOpen, FilePrint } shellCommand = FileNew;
   QString fileName;

@@ -9,7 +9,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,8 +20,8 @@
 #include "catalogue.h"
 #include "compare_dialog.h"
 #include "port_list_hints.h"
+#include "program_message.h"
 #include "routing_table.h"
-#include "run_watch.h"
 #include "settings_print.h"
 #include "settings_sheet.h"
 
@@ -68,10 +67,8 @@ CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks
   setFocusPolicy(Qt::NoFocus);
   form_ = buildForm(formTemplate(), listItems(), this);
   setWidget(form_.form);
-  exchange_ = std::make_unique<FormExchange>(*this, form_.controls, [this](const QString& text) {
-    QMessageBox box(QMessageBox::Warning, loadString(ids::kAppName), text, QMessageBox::Ok, window());
-    box.exec();
-  });
+  exchange_ = std::make_unique<FormExchange>(*this, form_.controls,
+                                             [this](const QString& text) { showProgramMessage(window(), text); });
   portHints_ = new PortListHints(static_cast<QComboBox*>(control(ctl::kComPort)));
   samplingTimer_.setTimerType(Qt::PreciseTimer);
   samplingTimer_.setSingleShot(true);
@@ -102,8 +99,6 @@ void CTECSETView::connectRoutes() {
       case Notify::Timer:
         connect(&samplingTimer_, &QTimer::timeout, this, [this, &route] { samplingExpired(route); });
         break;
-      case Notify::Command:
-        break;  // reached through OnCommand
     }
   }
 }
@@ -146,16 +141,6 @@ void CTECSETView::samplingExpired(const Route& route) {
   // the input may also stop the timer or close the window. Nothing of the
   // view is touched afterwards.
   QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-}
-
-bool CTECSETView::OnCommand(int id) {
-  for (const Route& route : routingTable()) {
-    if (route.notify == Notify::Command && route.source == id) {
-      route.call(*this, id);
-      return true;
-    }
-  }
-  return false;
 }
 
 // --- Form services ---
@@ -231,16 +216,12 @@ ComparisonAnswer CTECSETView::ShowComparison(const std::vector<SettingDifference
 }
 
 bool CTECSETView::AskUser(const std::string& question) {
-  QMessageBox box(QMessageBox::Question, loadString(ids::kAppName), QString::fromStdString(question),
-                  QMessageBox::Yes | QMessageBox::Cancel, window());
-  box.setDefaultButton(QMessageBox::Cancel);
-  return box.exec() == QMessageBox::Yes;
+  return programMessageBox(window(), QMessageBox::Question, QString::fromStdString(question),
+                           QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
 void CTECSETView::TellUser(const std::string& text) {
-  QMessageBox box(QMessageBox::Information, loadString(ids::kAppName), QString::fromStdString(text), QMessageBox::Ok,
-                  window());
-  box.exec();
+  programMessageBox(window(), QMessageBox::Information, QString::fromStdString(text), QMessageBox::Ok);
 }
 
 void CTECSETView::ShowBoardMessage(const std::string& text) { emit boardMessage(QString::fromStdString(text)); }
@@ -273,7 +254,7 @@ void CTECSETView::ShowDefaultsDifferences(const std::string& list) {
 
 void CTECSETView::ExplainOpenResult() { emit portProblem(m_bPortOpen ? QString() : portOpenProblem(m_strComPort)); }
 
-// --- Framework hooks ---
+// --- Called by the frame and the application ---
 
 void CTECSETView::OnInitialUpdate() {
   RefreshForm();
@@ -301,10 +282,6 @@ void CTECSETView::fitParentToForm() {
   if (dx || dy) frame->resize(frame->width() - dx, frame->height() - dy);
 }
 
-void CTECSETView::OnDraw(QPainter*) {
-  // The controls draw themselves.
-}
-
 void CTECSETView::OnFilePrint() {
   printFailure_ = print(true);
   if (printFailure_) showProgramMessage(window(), printFailureMessage(*printFailure_));
@@ -321,8 +298,6 @@ bool CTECSETView::OnPreparePrinting(QPrinter& printer, bool withDialog) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void CTECSETView::OnBeginPrinting(QPainter&, QPagedPaintDevice&) {}
-
 // The settings sheet of the members as the form was last read.
 void CTECSETView::OnPrint(QPainter& painter, QPagedPaintDevice& device) {
   SheetContext context;
@@ -334,18 +309,12 @@ void CTECSETView::OnPrint(QPainter& painter, QPagedPaintDevice& device) {
   paintSettingsSheet(painter, QRectF(QPointF(0, 0), printable), MakeSettingsSheet(*this, context));
 }
 
-void CTECSETView::OnEndPrinting(QPainter&, QPagedPaintDevice&) {}
-
 // One page: the settings sheet of what the form shows.
 std::optional<PrintFailure> CTECSETView::print(bool withDialog) {
   if (!ReadForm()) return std::nullopt;  // the rejected entry's message is shown; nothing printed
   QPrinter printer;
   if (!OnPreparePrinting(printer, withDialog)) return std::nullopt;
-  return printPage(printer, [this](QPainter& painter, QPagedPaintDevice& device) {
-    OnBeginPrinting(painter, device);
-    OnPrint(painter, device);
-    OnEndPrinting(painter, device);
-  });
+  return printPage(printer, [this](QPainter& painter, QPagedPaintDevice& device) { OnPrint(painter, device); });
 }
 
 }  // namespace tecset

@@ -27,8 +27,7 @@ struct Route;
 class CTECSETView : public QScrollArea, public ViewCore {
   Q_OBJECT
  public:
-  explicit CTECSETView(QWidget* parent = nullptr, ControllerLink& link = SetupProgramLink(),
-                       const CoreClocks& clocks = ProgramClocks());
+  CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks& clocks = ProgramClocks());
   ~CTECSETView() override;
 
   // Form services.
@@ -53,21 +52,16 @@ class CTECSETView : public QScrollArea, public ViewCore {
   void ShowReadingStale(int control, bool stale, const std::string& toolTip) override;
   void ShowDefaultsDifferences(const std::string& list) override;
 
-  // Framework hooks.
+  // Called by the frame and the application: the first update that fits the
+  // frame to the form, the menu's commands, printing.
   void OnInitialUpdate();
-  void OnDraw(QPainter* painter);
-  // A command from the frame's menu or accelerators; false when the view
-  // has no route for it.
-  bool OnCommand(int id);
   // Print with the dialog; a failure is shown in a message box.
   void OnFilePrint();
   // Print without the dialog (the command line's print switch); a failure is
   // kept for the caller in printFailure().
   void OnFilePrintDirect();
   bool OnPreparePrinting(QPrinter& printer, bool withDialog);
-  void OnBeginPrinting(QPainter& painter, QPagedPaintDevice& device);
   void OnPrint(QPainter& painter, QPagedPaintDevice& device);
-  void OnEndPrinting(QPainter& painter, QPagedPaintDevice& device);
   // Why the last print failed; nothing when it printed or was cancelled.
   const std::optional<PrintFailure>& printFailure() const { return printFailure_; }
 

@@ -157,7 +157,7 @@ void TrendPlot::layOut(const QSize& size) {
 }
 
 QString TrendPlot::legendCaption(std::size_t series) {
-  QString caption = QString::fromLatin1(kTrendSeries[series].caption);
+  QString caption = QString::fromLatin1(kTrendSeries[series].caption());
   if (kTrendSeries[series].axis == TrendAxis::Output) caption += QStringLiteral(" (%)");
   return caption;
 }
@@ -414,7 +414,7 @@ QString TrendPlot::readoutAt(int x) const {
       // A value never stands apart from its unit where the read-out wraps.
       if (!unit.isEmpty()) value += QChar(0x00a0) + unit;
     }
-    parts << QStringLiteral("%1 %2").arg(QString::fromLatin1(kTrendSeries[s].caption), value);
+    parts << QStringLiteral("%1 %2").arg(QString::fromLatin1(kTrendSeries[s].caption()), value);
   }
   return parts.join(QStringLiteral("    "));
 }

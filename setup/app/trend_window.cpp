@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "file_choice.h"
+#include "program_message.h"
 #include "replacement_file.h"
 #include "resources.h"
 #include "run_watch.h"
@@ -71,7 +72,7 @@ TrendWindow::TrendWindow(RunWatch& watch, std::function<QString()> unit, QWidget
   top->addWidget(pause);
   top->addSpacing(16);
   for (std::size_t s = 0; s < kTrendSeriesCount; ++s) {
-    auto* box = new QCheckBox(QString::fromLatin1(kTrendSeries[s].caption), this);
+    auto* box = new QCheckBox(QString::fromLatin1(kTrendSeries[s].caption()), this);
     box->setObjectName(QStringLiteral("series%1").arg(s));
     box->setIcon(swatch(seriesColour(s)));
     box->setChecked(true);

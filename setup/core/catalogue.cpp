@@ -93,6 +93,7 @@ const Register* FindByReadCode(const char* code) {
 
 const Register& EepromWriteRow() { return *FindByReadCode("4c"); }
 const Register& GainRow() { return *FindByReadCode("60"); }
+const Register& LinkCheckRow() { return *FindByReadCode("01"); }
 const Register& FixedSetTempRow() { return *FindByReadCode("50"); }
 const Register& SetLowRangeRow() { return *FindByReadCode("54"); }
 const Register& SetHighRangeRow() { return *FindByReadCode("55"); }
@@ -143,7 +144,9 @@ constexpr const char* kSensorTypeItems[] = {"THERMISTOR 1 5K",   "THERMISTOR 2 1
                                             "THERMISTOR 7 100K"};
 constexpr const char* kOutputOnOffItems[] = {"OFF", "ON"};
 constexpr const char* kAlarmSensorItems[] = {"CONTROL SENSOR", "INPUT2 SENSOR"};
-constexpr const char* kUnitsItems[] = {"DEG F", "DEG C"};
+// The list's items in index order.
+constexpr TemperatureUnit kTemperatureUnits[] = {{"DEG F", "\u00b0F"}, {"DEG C", "\u00b0C"}};
+constexpr const char* kUnitsItems[] = {kTemperatureUnits[0].item, kTemperatureUnits[1].item};
 }  // namespace
 
 const std::array<ItemList, 10> kItemLists{{
@@ -158,5 +161,10 @@ const std::array<ItemList, 10> kItemLists{{
     {"CHOOSE SENSOR FOR ALARM", &M::m_nAlarmSensor, 1029, kAlarmSensorItems, false},
     {"CHOOSE DEGC OR DEGF UNITS", &M::m_nUnits, 1030, kUnitsItems, false},
 }};
+
+const TemperatureUnit* TemperatureUnitOf(std::int32_t unitsIndex) {
+  if (unitsIndex < 0 || static_cast<std::size_t>(unitsIndex) >= std::size(kTemperatureUnits)) return nullptr;
+  return &kTemperatureUnits[unitsIndex];
+}
 
 }  // namespace tecset

@@ -102,6 +102,8 @@ extern const ServiceCommand kSetRange;
 // The EEPROM WRITE ENABLE register row ("4c"/"34") and GAIN ("60"/"10").
 const Register& EepromWriteRow();
 const Register& GainRow();
+// TEMP ("01"): the reading that a check of the link makes.
+const Register& LinkCheckRow();
 // FIXED SET TEMP. ("50"/"1c") and the range the board keeps it in, SET TEMP
 // LOW RANGE ("54"/"20") and SET TEMP HIGH RANGE ("55"/"21").
 const Register& FixedSetTempRow();
@@ -126,5 +128,14 @@ struct ItemList {
   bool sorted;
 };
 extern const std::array<ItemList, 10> kItemLists;
+
+// What CHOOSE DEGC OR DEGF UNITS picks: the unit of every temperature, as the
+// list names it and as a symbol.
+struct TemperatureUnit {
+  const char* item;    // "DEG F"
+  const char* symbol;  // "°F", UTF-8
+};
+// The unit of the list's index; nullptr for no selection.
+const TemperatureUnit* TemperatureUnitOf(std::int32_t unitsIndex);
 
 }  // namespace tecset

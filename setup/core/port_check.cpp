@@ -55,7 +55,7 @@ void ViewCore::OnCommCheck() {
   m_strStatus = kStatusPleaseWait;
   ShowStatusNow();
   RepaintNow();
-  link_.getcomval("01");
+  link_.getcomval(LinkCheckRow().readCode);
   TransactionTally tally;
   NoteOutcome(tally.Note(LastOutcome(link_)), tally);
   m_strStatus = link_.ecode() != 0 ? kStatusCommError : kStatusCommOk;

@@ -29,7 +29,7 @@ void ViewCore::OnSample() {
   if (m_bSampling) {
     SetLamp(kIdSamplingIndicator, true);
     StartTimer(kSamplingTimerId, SamplingPeriodMs());
-    g_bLogHeaderDue = true;
+    m_bLogHeaderDue = true;
   } else {
     // The readings and the two status lamps keep what the last pass showed.
     StopSampling();
@@ -79,10 +79,10 @@ void ViewCore::SampleOnce() {
   }
   readings.lineDead = tally.lineDead();
   if (!m_bLogEnable) {
-    g_bLogHeaderDue = true;
-  } else if (g_bLogHeaderDue) {
+    m_bLogHeaderDue = true;
+  } else if (m_bLogHeaderDue) {
     // Used up even when no column is enabled and the header is empty.
-    g_bLogHeaderDue = false;
+    m_bLogHeaderDue = false;
     m_strLog += LogHeaderRow(*this);
   } else {
     m_strLog += LogDataRow(*this, readings);

@@ -14,18 +14,14 @@ std::string Unpadded(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-std::string TemperatureUnit(const ViewMembers& view) {
-  for (const ItemList& list : kItemLists) {
-    if (list.member != &ViewMembers::m_nUnits) continue;
-    const std::int32_t index = view.m_nUnits;
-    if (index >= 0 && static_cast<std::size_t>(index) < list.items.size()) return list.items[index];
-  }
-  return "deg";
+std::string TemperatureUnitText(const ViewMembers& view) {
+  const TemperatureUnit* unit = TemperatureUnitOf(view.m_nUnits);
+  return unit != nullptr ? unit->item : "deg";
 }
 
 std::string UnitOf(const Register& row, const ViewMembers& view) {
   switch (row.unit) {
-    case Unit::Temperature: return TemperatureUnit(view);
+    case Unit::Temperature: return TemperatureUnitText(view);
     case Unit::Percent: return "%";
     case Unit::Counts: return "counts";
     case Unit::None: break;

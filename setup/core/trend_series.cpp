@@ -7,11 +7,13 @@
 namespace tecset {
 
 const std::array<TrendSeries, kTrendSeriesCount> kTrendSeries{{
-    {"SET TEMP", "SET", "03", TrendAxis::Temperature},
-    {"TEMP", "TEMP1", "01", TrendAxis::Temperature},
-    {"OUTPUT", "POWER", "02", TrendAxis::Output},
-    {"INPUT 2 AS TEMP.", "TEMP2", "06", TrendAxis::Temperature},
+    {"SET", "03", &ViewMembers::m_bLogSetTemp, TrendAxis::Temperature},
+    {"TEMP1", "01", &ViewMembers::m_bLogTemp, TrendAxis::Temperature},
+    {"POWER", "02", &ViewMembers::m_bLogOutput, TrendAxis::Output},
+    {"TEMP2", "06", &ViewMembers::m_bLogInput2, TrendAxis::Temperature},
 }};
+
+const Register& TrendSeries::reading() const { return *FindByReadCode(readCode); }
 
 double TrendValue(std::size_t series, std::int32_t raw) {
   return kTrendSeries[series].axis == TrendAxis::Output ? OutputPercent(raw) : HundredthsValue(raw);

@@ -24,10 +24,6 @@
 
 namespace tecset {
 
-// A header row is due before the next data row of the data log; one for the
-// whole program.
-extern bool g_bLogHeaderDue;
-
 // A setting whose value on the board differs from the form's, both as the
 // form shows values.
 struct SettingDifference {
@@ -46,7 +42,7 @@ SettingMembers SettingMembersOf(const ViewMembers& view);
 
 class ViewCore : public ViewMembers {
  public:
-  explicit ViewCore(ControllerLink& link = SetupProgramLink(), const CoreClocks& clocks = ProgramClocks());
+  ViewCore(ControllerLink& link, const CoreClocks& clocks);
   virtual ~ViewCore() = default;
   ViewCore(const ViewCore&) = delete;
   ViewCore& operator=(const ViewCore&) = delete;
@@ -136,6 +132,10 @@ class ViewCore : public ViewMembers {
   void SampleOnce();
   void SuspendSampling();
   void ResumeSampling();
+
+  // A header row is due before the next data row of the data log: from the
+  // start, and again after sampling starts or a pass finds the log disabled.
+  bool m_bLogHeaderDue = true;
 
   // The sampling timer's period in ms from m_dSampleTime.
   int SamplingPeriodMs() const;

@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
+
+#include "tecset_doc.h"
 
 namespace apptest {
 
@@ -64,6 +67,35 @@ Window::~Window() {
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     delete frame;
   }
+}
+
+Tecset::Tecset(const std::string& com1, const QStringList& arguments) : mapped_(true) {
+  setenv("KT246_COM1", com1.c_str(), 1);
+  start(arguments);
+}
+
+Tecset::Tecset(tecset::ControllerLink& link, const QStringList& arguments) {
+  app.setLink(link);
+  start(arguments);
+}
+
+void Tecset::start(const QStringList& arguments) {
+  app.setLockKeysFactory([] { return std::make_unique<LockKeysOff>(); });
+  started = app.InitInstance(arguments);
+  view = app.view();
+}
+
+Tecset::~Tecset() {
+  // The test's changes of the form are not for saving: the window closes without asking.
+  if (app.document()) app.document()->SetModifiedFlag(false);
+  if (app.frame()) app.frame()->close();
+  if (mapped_) unsetenv("KT246_COM1");
+}
+
+void Tecset::activate() {
+  if (!app.frame()) return;
+  app.frame()->activateWindow();
+  waitFor([&] { return app.frame()->isActiveWindow(); }, 1000);
 }
 
 std::unique_ptr<tecset::CTECSETView> makeView(tecset::ControllerLink& link) {

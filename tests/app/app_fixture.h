@@ -14,6 +14,7 @@
 #include "controller_link.h"
 #include "core_clocks.h"
 #include "main_frame.h"
+#include "tecset_app.h"
 #include "tecset_view.h"
 
 // Texts in failure messages as text, not as bytes.
@@ -52,6 +53,34 @@ struct Window {
   ~Window();
   tecset::CMainFrame* frame;
   tecset::CTECSETView* view;
+};
+
+// Lock keys that are all off, whatever the keyboard says.
+class LockKeysOff : public tecset::LockKeyProvider {
+ public:
+  tecset::LockState state() override { return {}; }
+};
+
+// TECSET as the program starts it (InitInstance with arguments), with every
+// lock key off: over the program's own link with COM1 mapped to the device
+// com1, or over link. At the end the frame closes without asking to save, and
+// COM1's mapping goes.
+struct Tecset {
+  explicit Tecset(const std::string& com1, const QStringList& arguments = {QStringLiteral("tecset")});
+  explicit Tecset(tecset::ControllerLink& link, const QStringList& arguments = {QStringLiteral("tecset")});
+  ~Tecset();
+  Tecset(const Tecset&) = delete;
+  Tecset& operator=(const Tecset&) = delete;
+  // Makes the frame the active window, for what the keyboard does.
+  void activate();
+
+  tecset::CTECSETApp app;
+  bool started = false;
+  tecset::CTECSETView* view = nullptr;
+
+ private:
+  void start(const QStringList& arguments);
+  bool mapped_ = false;
 };
 
 // A view of its own (no frame) over link with short clocks.

@@ -27,10 +27,6 @@ using apptest::ctl;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 // Presses the button of a message box; for any other dialog, OK.
 std::function<void(QWidget*)> press(QMessageBox::StandardButton button) {
   return [button](QWidget* w) {
@@ -49,7 +45,7 @@ class BoardCare : public ::testing::Test {
   void Start(const std::vector<std::string>& simArgs) {
     NewBoard(simArgs);
     setenv("KT246_COM1", sim->devicePath().c_str(), 1);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+    app.setLockKeysFactory([] { return std::make_unique<apptest::LockKeysOff>(); });
     ASSERT_TRUE(app.InitInstance({"tecset"}));
     view = app.view();
     ChooseCom1();

@@ -31,10 +31,6 @@ using apptest::ctl;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 // A settings file with FIXED SET TEMP. at value and the rest at the factory's.
 QByteArray settingsWith(std::int32_t fixedSetTemp) {
   Settings settings;
@@ -48,7 +44,7 @@ class DocumentChanges : public ::testing::Test {
   DocumentChanges() {
     openProfile()->remove("Recent File List");
     app.setLink(link);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+    app.setLockKeysFactory([] { return std::make_unique<apptest::LockKeysOff>(); });
   }
   ~DocumentChanges() override {
     if (app.frame()) app.frame()->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -107,7 +103,7 @@ TEST_F(DocumentChanges, OpenExitAndCloseAskToSaveTheChanges) {
     for (const auto answer : {QMessageBox::Cancel, QMessageBox::Discard, QMessageBox::Save}) {
       CTECSETApp app;
       app.setLink(link);
-      app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+      app.setLockKeysFactory([] { return std::make_unique<apptest::LockKeysOff>(); });
       ASSERT_TRUE(app.InitInstance({"tecset"}));
       const QString path = file("unit.tecset", settingsWith(2500));
       const QString other = file("other.tecset", settingsWith(1800));

@@ -42,16 +42,12 @@ using namespace tecset;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 class Documents : public ::testing::Test {
  protected:
   Documents() {
     openProfile()->remove("Recent File List");
     app.setLink(link);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+    app.setLockKeysFactory([] { return std::make_unique<apptest::LockKeysOff>(); });
   }
   ~Documents() override {
     CTECSETView::setPrinterSetup({});
@@ -187,7 +183,7 @@ TEST_F(Documents, RecentFilesKeepTheirNumbers) {
 
   CTECSETApp again;
   again.setLink(link);
-  again.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+  again.setLockKeysFactory([] { return std::make_unique<apptest::LockKeysOff>(); });
   ASSERT_TRUE(again.InitInstance({"tecset"}));
   const QString fresh = file("fresh.txt");
   ASSERT_TRUE(again.OpenDocumentFile(fresh));

@@ -13,8 +13,8 @@
 
 #include "app_fixture.h"
 #include "comm_fault_cases.h"
-#include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_on_sim.h"
 #include "tecset_doc.h"
 
 using namespace tecset;
@@ -24,31 +24,12 @@ using faultcases::Operation;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
-class FaultsInTheWindow : public ::testing::TestWithParam<FaultCase> {
+class FaultsInTheWindow : public ::testing::TestWithParam<FaultCase>, public apptest::TecsetOnSim {
  protected:
-  FaultsInTheWindow() : sim(GetParam().simArgs) {
-    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance({"tecset"});
-    view = app.view();
-  }
-  ~FaultsInTheWindow() override {
-    // The test's changes of the form are not for saving: the window closes without asking.
-    if (app.document()) app.document()->SetModifiedFlag(false);
-    if (app.frame()) app.frame()->close();
-    unsetenv("KT246_COM1");
-  }
+  FaultsInTheWindow() : TecsetOnSim(GetParam().simArgs) {}
 
   void click(int id) { QTest::mouseClick(view->control(id), Qt::LeftButton); }
 
-  kt246test::Simulator sim;
-  CTECSETApp app;
-  bool started = false;
-  CTECSETView* view = nullptr;
 };
 
 TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
@@ -98,7 +79,7 @@ TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
       for (int id : {1039, 1037, 1036, 1041, 1042}) click(id);  // BOX ENABLE and the four LOG ENABLE
       ctl<QLineEdit>(*view, 1050)->setText("60");                // no expiry while the test runs
       click(1027);
-      g_bLogHeaderDue = false;  // the header is written: this pass writes a data row
+      view->m_bLogHeaderDue = false;  // the header is written: this pass writes a data row
       view->OnTimer(kSamplingTimerId);
       click(1027);
       break;

@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "app_fixture.h"
-#include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_on_sim.h"
 #include "tecset_doc.h"
 
 using namespace tecset;
@@ -22,26 +22,9 @@ using apptest::ctl;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
-class AgainstTheSimulator : public ::testing::Test {
+class AgainstTheSimulator : public ::testing::Test, public apptest::TecsetOnSim {
  protected:
-  AgainstTheSimulator() {
-    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance({"tecset"});
-    view = app.view();
-    app.frame()->activateWindow();
-    apptest::waitFor([&] { return app.frame()->isActiveWindow(); }, 1000);
-  }
-  ~AgainstTheSimulator() override {
-    // The test's changes of the form are not for saving: the window closes without asking.
-    if (app.document()) app.document()->SetModifiedFlag(false);
-    if (app.frame()) app.frame()->close();
-    unsetenv("KT246_COM1");
-  }
+  AgainstTheSimulator() { tecset.activate(); }
 
   // Chooses COM1 with the keyboard on the closed port list; the status
   // texts shown meanwhile.
@@ -62,10 +45,6 @@ class AgainstTheSimulator : public ::testing::Test {
     return n;
   }
 
-  kt246test::Simulator sim;
-  CTECSETApp app;
-  bool started = false;
-  CTECSETView* view = nullptr;
 };
 
 TEST_F(AgainstTheSimulator, ChooseCom1WithTheKeyboardThenInitialize) {

@@ -9,8 +9,8 @@
 
 #include "app_fixture.h"
 #include "run_watch.h"
-#include "sim_fixture.h"
 #include "tecset_app.h"
+#include "tecset_on_sim.h"
 #include "tecset_doc.h"
 
 using namespace tecset;
@@ -18,27 +18,13 @@ using apptest::ctl;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 // A form box's text as the trend's files write it.
 std::string boxText(CTECSETView& view, int id) { return ctl<QLineEdit>(view, id)->text().trimmed().toStdString(); }
 
-class TrendAgainstTheSimulator : public ::testing::Test {
+class TrendAgainstTheSimulator : public ::testing::Test, public apptest::TecsetOnSim {
  protected:
-  explicit TrendAgainstTheSimulator(std::vector<std::string> simArgs = {}) : sim(std::move(simArgs)) {
-    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance({"TECSET"});
-    view = app.view();
-  }
-  ~TrendAgainstTheSimulator() override {
-    // The test's changes of the form are not for saving: the window closes without asking.
-    if (app.document()) app.document()->SetModifiedFlag(false);
-    if (app.frame()) app.frame()->close();
-    unsetenv("KT246_COM1");
-  }
+  explicit TrendAgainstTheSimulator(std::vector<std::string> simArgs = {})
+      : TecsetOnSim(std::move(simArgs), {QStringLiteral("TECSET")}) {}
 
   // COM1 chosen, then passes every 0.1 s until count have been made.
   void samplePasses(std::size_t count) {
@@ -52,10 +38,6 @@ class TrendAgainstTheSimulator : public ::testing::Test {
   }
   RunWatch& watch() { return *app.frame()->watch(); }
 
-  kt246test::Simulator sim;
-  CTECSETApp app;
-  bool started = false;
-  CTECSETView* view = nullptr;
 };
 
 TEST_F(TrendAgainstTheSimulator, EveryPassReachesTheTrendAsTheBoxesShowIt) {

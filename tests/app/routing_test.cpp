@@ -17,6 +17,7 @@
 
 #include "about_box.h"
 #include "app_fixture.h"
+#include "command_table.h"
 
 using namespace tecset;
 using apptest::ctl;
@@ -265,9 +266,26 @@ TEST_F(Routing, SendSetRangeWritesTwiceAboutThreeSecondsApart) {
   EXPECT_LE(at[1] - at[0], 3500);
 }
 
-TEST_F(Routing, CommandsWithoutARouteAreLeftToOthers) {
-  EXPECT_FALSE(view.OnCommand(ids::kFileNew));
-  EXPECT_FALSE(view.OnCommand(ids::kEditCopy));
+// Every command of the menu and the accelerators has one route, to the
+// target that holds its handler; the edit keys have none.
+TEST(CommandTable, EveryMenuCommandHasOneRouteAndTheEditKeysNone) {
+  for (const MenuItem& item : mainMenu()) {
+    if (item.command == 0 || item.command == ids::kFileMruFile1) continue;  // a separator, the recent files' submenu
+    const CommandRoute* route = findCommandRoute(item.command);
+    ASSERT_NE(route, nullptr) << item.text;
+    EXPECT_EQ(std::count_if(commandTable().begin(), commandTable().end(),
+                            [&](const CommandRoute& r) { return r.command == item.command; }),
+              1)
+        << item.text;
+  }
+  for (int id : {ids::kEditCopy, ids::kEditCut, ids::kEditPaste, ids::kEditUndo, ids::kNextPane}) {
+    EXPECT_EQ(findCommandRoute(id), nullptr) << id;
+  }
+  EXPECT_EQ(findCommandRoute(ids::kFileNew)->target, CommandTarget::Application);
+  EXPECT_EQ(findCommandRoute(ids::kFilePrint)->target, CommandTarget::View);
+  EXPECT_EQ(findCommandRoute(ids::kPortMap)->target, CommandTarget::Frame);
+  // A command of a target that is missing is not carried out.
+  EXPECT_FALSE(dispatchCommand(ids::kFileNew, {nullptr, nullptr, nullptr}));
 }
 
 }  // namespace

@@ -27,23 +27,10 @@ using apptest::ctl;
 
 namespace {
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 // TECSET on COM1, mapped to a simulator started with simArgs.
-struct Tecset {
-  explicit Tecset(const kt246test::Simulator& sim, const QStringList& arguments = {"tecset"}) {
-    setenv("KT246_COM1", sim.devicePath().c_str(), 1);
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
-    started = app.InitInstance(arguments);
-  }
-  ~Tecset() {
-    // The test's changes of the form are not for saving: the window closes without asking.
-    if (app.document()) app.document()->SetModifiedFlag(false);
-    if (app.frame()) app.frame()->close();
-    unsetenv("KT246_COM1");
-  }
+struct Tecset : apptest::Tecset {
+  explicit Tecset(const kt246test::Simulator& sim, const QStringList& arguments = {"tecset"})
+      : apptest::Tecset(sim.devicePath(), arguments) {}
   CTECSETView& view() { return *app.view(); }
   void chooseCom1() {
     ctl<QComboBox>(view(), 1025)->setCurrentIndex(0);
@@ -73,9 +60,6 @@ struct Tecset {
     EXPECT_EQ(seen->size(), 1u);
     return shown;
   }
-
-  CTECSETApp app;
-  bool started = false;
 };
 
 std::vector<std::string> codesFrom(const kt246test::Simulator& sim, std::size_t start) {

@@ -28,10 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kMinute = std::chrono::seconds(60);
 
-class NoLockKeys : public LockKeyProvider {
-  LockState state() override { return {}; }
-};
-
 // Held by the simulator: TEMP 11.11, OUTPUT -22.2 %, INPUT 2 33.33; FIXED
 // SET TEMP 44.44 gives SET TEMP; COOL SIDE MULTIPLIER for the C program.
 const std::vector<std::string> kPresets = {"--set", "01=1111", "--set", "02=-222", "--set", "06=3333",
@@ -56,7 +52,7 @@ TEST(SharedBoardForAMinute, EveryClientGetsItsOwnReplies) {
   setenv("KT246_COM11", share.link("t").c_str(), 1);
   {
     CTECSETApp app;
-    app.setLockKeysFactory([] { return std::make_unique<NoLockKeys>(); });
+    app.setLockKeysFactory([] { return std::make_unique<apptest::LockKeysOff>(); });
     ASSERT_TRUE(app.InitInstance({"TECSET"}));
     CTECSETView* view = app.view();
     auto* ports = ctl<QComboBox>(*view, 1025);

@@ -37,25 +37,16 @@ class FixedLockKeys : public LockKeyProvider {
 
 class Shell : public ::testing::Test {
  protected:
-  Shell() {
-    app.setLink(link);
-    app.setLockKeysFactory([] { return std::make_unique<FixedLockKeys>(LockState{}); });
-    started = app.InitInstance({"tecset"});
-    frame = app.frame();
-    frame->activateWindow();
-    apptest::waitFor([&] { return frame->isActiveWindow(); }, 1000);
-  }
-  ~Shell() override {
-    if (app.frame()) app.frame()->setAttribute(Qt::WA_DeleteOnClose, false);
-  }
+  Shell() { tecset.activate(); }
 
   QMenu* menu(int index) { return menuBar()->actions().at(index)->menu(); }
   QMenuBar* menuBar() { return frame->menuBar(); }
 
   apptest::CallLog link;
-  CTECSETApp app;
-  bool started = false;
-  CMainFrame* frame = nullptr;
+  apptest::Tecset tecset{link};
+  CTECSETApp& app = tecset.app;
+  bool started = tecset.started;
+  CMainFrame* frame = app.frame();
 };
 
 TEST_F(Shell, StartsWithItsCaptionAndNoPortOpen) {

@@ -16,10 +16,7 @@ namespace {
 
 class FaultsInTheCore : public ::testing::TestWithParam<FaultCase> {
  protected:
-  FaultsInTheCore() {
-    clocks_.timingAdditions = 1000;
-    tecset::g_bLogHeaderDue = true;
-  }
+  FaultsInTheCore() { clocks_.timingAdditions = 1000; }
   ~FaultsInTheCore() override { tecset::SetupProgramLink().closecom(); }
 
   coretest::Journal journal;
@@ -65,7 +62,7 @@ TEST_P(FaultsInTheCore, FramesMembersStatusAndLog) {
       form.m_bLogEnable = 1;
       form.m_bLogSetTemp = form.m_bLogTemp = form.m_bLogOutput = form.m_bLogInput2 = 1;
       form.OnSample();
-      tecset::g_bLogHeaderDue = false;  // the header is written: this pass writes a data row
+      form.m_bLogHeaderDue = false;  // the header is written: this pass writes a data row
       form.OnTimer(tecset::kSamplingTimerId);
       break;
   }

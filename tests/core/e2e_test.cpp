@@ -17,10 +17,7 @@ namespace {
 // The program's link and clocks; only the timing workload is shortened.
 class EndToEnd : public ::testing::Test {
  protected:
-  EndToEnd() {
-    clocks_.timingAdditions = 1000;
-    tecset::g_bLogHeaderDue = true;
-  }
+  EndToEnd() { clocks_.timingAdditions = 1000; }
   ~EndToEnd() override { tecset::SetupProgramLink().closecom(); }
 
   // Picks the simulator's device in SELECT COMM PORT.

@@ -207,15 +207,13 @@ struct FakeClocks {
   }
 };
 
-// One recording form over one recording link, with fake clocks and the
-// program-wide header flag at its start value.
+// One recording form over one recording link, with fake clocks.
 struct Rig {
   Journal journal;
   RecordingLink link{journal};
   tecset::CoreClocks clocks = FakeClocks::Make();
   RecordingForm form{journal, link, clocks};
 
-  Rig() { tecset::g_bLogHeaderDue = true; }
   ~Rig() { FakeClocks::journal = nullptr; }
 
   // Makes the fake clocks and workload write into the journal too.

@@ -244,7 +244,7 @@ TEST(Sampling, FailedReadingsKeepTheirBoxesLampsAndLeaveTheirFieldEmpty) {
   rig.form.m_bLogEnable = rig.form.m_bLogSetTemp = rig.form.m_bLogTemp = rig.form.m_bLogOutput =
       rig.form.m_bLogInput2 = 1;
   rig.form.OnSample();
-  tecset::g_bLogHeaderDue = false;
+  rig.form.m_bLogHeaderDue = false;
   rig.Take();
   rig.form.OnTimer(1);
   // The pass stops at the read that received nothing: "05" is not read.

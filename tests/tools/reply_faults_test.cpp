@@ -46,9 +46,9 @@ struct Command {
   std::string alsoSaid;    // a further line of standard error
 };
 const Command kCommands[] = {
-    {"get", {"get", "fixed-set-temp"}, 0, Target::None, 1, "", "reading fixed-set-temp (50)", ""},
+    {"get", {"get", "fixed-set-temp"}, 0, Target::None, 3, "", "reading fixed-set-temp (50)", ""},
     // Two passes of TEMP, SET TEMP and OUTPUT; the second fails from SET TEMP on.
-    {"watch", {"watch", "-n", "2", "-i", "0.1", "--csv"}, 4, Target::None, 1,
+    {"watch", {"watch", "-n", "2", "-i", "0.1", "--csv"}, 4, Target::None, 3,
      "temp,set-temp,output\n22.00,25.00,0.0\n22.00,,\n", "reading set-temp (03)", ""},
     // The sixth of the 29 reads, INPUT1 OFFSET, fails.
     {"backupOverAFile", {"backup", "FILE"}, 5, Target::OldFile, 3, "", "reading input1-offset (5a)",
@@ -63,7 +63,7 @@ const Command kCommands[] = {
     // A read of the settings kept before the write fails: nothing is written.
     {"restoreKeepingTheBoard", {"restore", "FILE"}, 5, Target::OldFile, 3, "", "reading input1-offset (5a)",
      "nothing was written: the board's settings could not be read to keep them"},
-    {"set", {"set", "fixed-set-temp", "20"}, 5, Target::None, 1, "", "reading input1-offset (5a)",
+    {"set", {"set", "fixed-set-temp", "20"}, 5, Target::None, 3, "", "reading input1-offset (5a)",
      "nothing was written: the board's settings could not be read to keep them"},
 };
 

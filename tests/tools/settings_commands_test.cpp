@@ -184,7 +184,7 @@ TEST(SettingsCommands, BackupReplacesOnlyASettingsFileOrAnEmptyOne) {
   const std::size_t sent = sim.frames().size();
   for (const auto& place : places) {
     const ProgramRun run = tool({"backup", place.path}, sim);
-    EXPECT_EQ(run.exitCode, 1) << place.path;
+    EXPECT_EQ(run.exitCode, 2) << place.path;
     EXPECT_EQ(run.err, "kt246: " + place.path + " is not replaced: " + place.reason + "\n");
   }
   EXPECT_EQ(sim.frames().size(), sent) << "nothing sent";

@@ -111,7 +111,7 @@ TEST(Share, SilentBoardFailsEveryWaitingClient) {
   }
   for (std::thread& thread : threads) thread.join();
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(runs[i].exitCode, 1) << runs[i].err;
+    EXPECT_EQ(runs[i].exitCode, 3) << runs[i].err;
     EXPECT_NE(runs[i].err.find("no reply from the controller (ecode 3)"), std::string::npos) << runs[i].err;
     // The library's 4.2 s, and the open and close around it.
     EXPECT_LT(took[i], 7s) << "client " << i;
@@ -119,7 +119,7 @@ TEST(Share, SilentBoardFailsEveryWaitingClient) {
   EXPECT_LE(sim.frames().size(), 2u) << "frames that waited longer than their clients were not sent";
   const auto start = Clock::now();
   const ProgramRun later = kt246test::runProgram(KT246_TOOL_PATH, {"-p", share.link("a"), "get", "50"});
-  EXPECT_EQ(later.exitCode, 1);
+  EXPECT_EQ(later.exitCode, 3);
   EXPECT_LT(Clock::now() - start, 7s) << "the share is not stuck";
 }
 
@@ -131,7 +131,13 @@ TEST(Share, LogSignalsAndRefusals) {
     SharedBoard share("COM1", {"a"}, {"KT246_COM1=" + sim.devicePath()});
     const ProgramRun get = kt246test::runProgram(KT246_TOOL_PATH, {"-p", share.link("a"), "--raw", "get", "50"});
     EXPECT_EQ(get.out, "2500\n") << get.err;
-    const std::vector<std::string> log = share.log();
+    // The share writes its log line once the reply is on its way: it may
+    // come a moment after the client has its reply.
+    std::vector<std::string> log = share.log();
+    for (int i = 0; i < 500 && log.empty(); ++i) {
+      std::this_thread::sleep_for(10ms);
+      log = share.log();
+    }
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find(" " + share.link("a") + " *0050c5 *000009c4c0^"), std::string::npos) << log[0];
     const int status = share.stop(SIGTERM);
@@ -149,7 +155,7 @@ TEST(Share, LogSignalsAndRefusals) {
       {{"share", "COM1"}, 2, "at least one LINK"},
       {{"share", "COM1", "/tmp/kt246-x", "/tmp/kt246-x"}, 2, "given twice"},
       {{"share", "--log"}, 2, "--log needs a FILE"},
-      {{"share", "COM9", "/tmp/kt246-x"}, 1, "cannot open COM9 (/nonexistent/tty): no such device"},
+      {{"share", "COM9", "/tmp/kt246-x"}, 3, "cannot open COM9 (/nonexistent/tty): no such device"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, c.args, {"KT246_COM9=/nonexistent/tty"});

@@ -157,7 +157,7 @@ TEST(Kt246Tool, UsageErrorsSendNothing) {
   EXPECT_TRUE(sim.frames().empty()) << sim.frames().size() << " frames sent";
 }
 
-TEST(Kt246Tool, FailedTransactionsExitWithOne) {
+TEST(Kt246Tool, FailedTransactionsExitWithThree) {
   struct Case {
     std::vector<std::string> fault;
     Args args;
@@ -176,7 +176,7 @@ TEST(Kt246Tool, FailedTransactionsExitWithOne) {
   for (const Case& c : cases) {
     Simulator sim(c.fault);
     const ProgramRun run = tool(c.args, sim);
-    EXPECT_EQ(run.exitCode, 1) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.exitCode, 3) << ::testing::PrintToString(c.args);
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
@@ -204,7 +204,7 @@ TEST(Kt246Tool, OpenFailuresSayWhy) {
   for (const Case& c : cases) {
     const ProgramRun run = kt246test::runProgram(KT246_TOOL_PATH, {"-p", c.port, "get", "50"},
                                                  {"KT246_COM1=" + sim.devicePath(), "KT246_COM9=/nonexistent/tty"});
-    EXPECT_EQ(run.exitCode, 1) << c.port;
+    EXPECT_EQ(run.exitCode, 3) << c.port;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
   }
   ::kill(holder, SIGTERM);
@@ -253,13 +253,13 @@ TEST(Kt246Tool, WatchGoesOnOverFailedReads) {
   // Four good replies, then every reply carries the X marker.
   Simulator sim({"--fault", "xmarker", "--fault-after", "4", "--set", "01=2200", "--set", "02=0"});
   ProgramRun run = tool({"watch", "-n", "3", "-i", "0.1", "--csv"}, sim);
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.out, "temp,set-temp,output\n22.00,25.00,0.0\n22.00,,\n,,\n");
   EXPECT_NE(run.err.find("reading set-temp (03): the controller marked its reply with X"), std::string::npos)
       << run.err;
 
   run = tool({"watch", "-n", "1", "--timestamps"}, sim);
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 3);
   const std::string row = linesOf(run.out).at(0);
   const std::size_t gap = row.find("  ");
   EXPECT_TRUE(isIsoTime(row.substr(0, gap))) << row;
@@ -411,7 +411,7 @@ TEST(Kt246Tool, NetworkPortsListedCheckedAndUsed) {
   EXPECT_TRUE(sim.frames().empty()) << "listing opens nothing";
 
   run = kt246test::runProgram(KT246_TOOL_PATH, {"ports", "--check"}, system.environment());
-  EXPECT_EQ(run.exitCode, 1) << "two of them do not answer";
+  EXPECT_EQ(run.exitCode, 3) << "two of them do not answer";
   EXPECT_NE(run.out.find(listed + ": the board answers\n" + listedMute +
                          ": the server answers, the board does not: no reply from the controller (ecode 3)\n" +
                          listedRefused + ": connection refused: nothing listens there\n"),
@@ -423,7 +423,7 @@ TEST(Kt246Tool, NetworkPortsListedCheckedAndUsed) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "25.00\n");
   run = kt246test::runProgram(KT246_TOOL_PATH, {"-p", "COM9", "get", "temp"}, environment);
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.err, "kt246: cannot open COM9 (" + refused + "): connection refused: nothing listens there\n");
 }
 
@@ -513,7 +513,7 @@ TEST(Kt246Tool, PortsSetReplacesOnlyAMapFileItMayWrite) {
     fs::remove_all(map);
     c.make();
     const ProgramRun run = kt246test::runProgram("/usr/bin/timeout", setCom3, system.environment());
-    EXPECT_EQ(run.exitCode, 1) << c.what << " (124: it waited)";
+    EXPECT_EQ(run.exitCode, 2) << c.what << " (124: it waited)";
     EXPECT_EQ(run.err, refusal(c.reason)) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << c.what;
   }
@@ -530,7 +530,7 @@ TEST(Kt246Tool, PortsSetReplacesOnlyAMapFileItMayWrite) {
   fs::permissions(map, fs::perms(0444));
   const std::string asNobody = kt246test::runAsOrdinaryUser([&]() -> std::string {
     const ProgramRun run = kt246test::runProgram("/usr/bin/timeout", setCom3, system.environment());
-    return run.exitCode == 1 && run.err == refusal("the file is read-only") ? "" : run.err;
+    return run.exitCode == 2 && run.err == refusal("the file is read-only") ? "" : run.err;
   });
   EXPECT_EQ(asNobody, "");
   fs::permissions(map, fs::perms(0640));
