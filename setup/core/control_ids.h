@@ -7,7 +7,7 @@ namespace tecset {
 
 // TUNING
 inline constexpr int kIdFixedSetTemp = 1000;
-inline constexpr int kIdInitialize = 1001;  // PC COMMUNICATIONS, numbered with the first
+inline constexpr int kIdInitialize = 1001;  // in PC COMMUNICATIONS
 inline constexpr int kIdPropBand = 1002;
 inline constexpr int kIdSendTuning = 1003;
 inline constexpr int kIdIntegralGain = 1004;
@@ -31,7 +31,7 @@ inline constexpr int kIdHighAlarm = 1020;
 inline constexpr int kIdLowAlarm = 1021;
 inline constexpr int kIdAlarmDeadband = 1022;
 inline constexpr int kIdAlarmLatch = 1023;
-inline constexpr int kIdCoolMultiplier = 1024;  // CALIBRATE, numbered later
+inline constexpr int kIdCoolMultiplier = 1024;  // in CALIBRATE
 // The rest in id order: PC COMMUNICATIONS, the live readings and their LOG
 // ENABLE boxes, sampling, the remaining CONFIGURE settings, the service
 // commands and OVER CURRENT CALIBRATE.
