@@ -41,22 +41,4 @@ std::span<const ControlTemplate> formTemplate();
 // The row of control id; nullptr when the template has no such control.
 const ControlTemplate* findControl(int id);
 
-// Control ids the window code refers to by name; those the core names too
-// come from the core.
-namespace ctl {
-inline constexpr int kComPort = 1025;
-inline constexpr int kStatus = kIdStatusBox;
-inline constexpr int kLog = 1049;
-inline constexpr int kSampleTime = 1050;
-inline constexpr int kTestSeconds = 1026;
-inline constexpr int kProgress = kIdProgressBar;
-inline constexpr int kSamplingLamp = kIdSamplingIndicator;
-inline constexpr int kLowVoltageLamp = kIdLowVoltageLamp;
-inline constexpr int kOverCurrentLamp = kIdOverCurrentLamp;
-inline constexpr int kGain = kIdGain;
-inline constexpr int kSendGain = kIdSendGain;
-inline constexpr int kEnableCalibration = kIdEnableCalibration;
-inline constexpr int kUnlockCode = kIdUnlockCode;
-}  // namespace ctl
-
 }  // namespace tecset

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "control_ids.h"
 #include "tecset_view.h"
 
 namespace tecset {
@@ -12,21 +13,21 @@ namespace {
 
 // In the order in which the view connects them.
 const std::array kRoutes = {
-    Route{1001, Notify::Clicked, "OnInitialize", ON(OnInitialize)},
-    Route{1027, Notify::Clicked, "OnSample", ON(OnSample)},
-    Route{1025, Notify::Activated, "OnSelchangeComPort", ON(OnSelchangeComPort)},
-    Route{1003, Notify::Clicked, "OnSendTuning", ON(OnSendTuning)},
-    Route{1010, Notify::Clicked, "OnSendCalibrate", ON(OnSendCalibrate)},
-    Route{1011, Notify::Clicked, "OnSendConfigure", ON(OnSendConfigure)},
-    Route{1044, Notify::Clicked, "OnDownloadDefaults", ON(OnDownloadDefaults)},
-    Route{1047, Notify::Clicked, "OnVerifyDefaults", ON(OnVerifyDefaults)},
+    Route{kIdInitialize, Notify::Clicked, "OnInitialize", ON(OnInitialize)},
+    Route{kIdSample, Notify::Clicked, "OnSample", ON(OnSample)},
+    Route{kIdComPort, Notify::Activated, "OnSelchangeComPort", ON(OnSelchangeComPort)},
+    Route{kIdSendTuning, Notify::Clicked, "OnSendTuning", ON(OnSendTuning)},
+    Route{kIdSendCalibrate, Notify::Clicked, "OnSendCalibrate", ON(OnSendCalibrate)},
+    Route{kIdSendConfigure, Notify::Clicked, "OnSendConfigure", ON(OnSendConfigure)},
+    Route{kIdDownloadDefaults, Notify::Clicked, "OnDownloadDefaults", ON(OnDownloadDefaults)},
+    Route{kIdVerifyDefaults, Notify::Clicked, "OnVerifyDefaults", ON(OnVerifyDefaults)},
     Route{kSamplingTimerId, Notify::Timer, "OnTimer", [](CTECSETView& v, int id) { v.OnTimer(id); }},
-    Route{1040, Notify::Clicked, "OnEepromWriteEnable", ON(OnEepromWriteEnable)},
-    Route{1035, Notify::Clicked, "OnSendLatchClear", ON(OnSendLatchClear)},
-    Route{1033, Notify::Clicked, "OnCommCheck", ON(OnCommCheck)},
-    Route{1064, Notify::Clicked, "OnSendSetRange", ON(OnSendSetRange)},
-    Route{1062, Notify::Clicked, "OnEnableCalibration", ON(OnEnableCalibration)},
-    Route{1061, Notify::Clicked, "OnSendGain", ON(OnSendGain)},
+    Route{kIdEepromWriteEnable, Notify::Clicked, "OnEepromWriteEnable", ON(OnEepromWriteEnable)},
+    Route{kIdSendLatchClear, Notify::Clicked, "OnSendLatchClear", ON(OnSendLatchClear)},
+    Route{kIdCommCheck, Notify::Clicked, "OnCommCheck", ON(OnCommCheck)},
+    Route{kIdSendSetRange, Notify::Clicked, "OnSendSetRange", ON(OnSendSetRange)},
+    Route{kIdEnableCalibration, Notify::Clicked, "OnEnableCalibration", ON(OnEnableCalibration)},
+    Route{kIdSendGain, Notify::Clicked, "OnSendGain", ON(OnSendGain)},
 };
 
 #undef ON

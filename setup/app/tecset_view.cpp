@@ -44,7 +44,7 @@ QHash<int, QStringList> listItems() {
   QHash<int, QStringList> items;
   QStringList ports;
   for (int i = 0; i < kPortCount; ++i) ports << QStringLiteral("COM%1").arg(i + 1);
-  items.insert(ctl::kComPort, ports);
+  items.insert(kIdComPort, ports);
   for (const auto& list : kItemLists) {
     QStringList texts;
     for (const char* item : list.items) texts << QString::fromLatin1(item);
@@ -69,16 +69,16 @@ CTECSETView::CTECSETView(QWidget* parent, ControllerLink& link, const CoreClocks
   setWidget(form_.form);
   exchange_ = std::make_unique<FormExchange>(*this, form_.controls,
                                              [this](const QString& text) { showProgramMessage(window(), text); });
-  portHints_ = new PortListHints(static_cast<QComboBox*>(control(ctl::kComPort)));
+  portHints_ = new PortListHints(static_cast<QComboBox*>(control(kIdComPort)));
   samplingTimer_.setTimerType(Qt::PreciseTimer);
   samplingTimer_.setSingleShot(true);
   connectRoutes();
   connectSettingEdits();
   // VERIFY DEFAULTS' list of differing settings goes with its verdict.
-  connect(static_cast<QLineEdit*>(control(ctl::kStatus)), &QLineEdit::textChanged, this, [this](const QString& text) {
+  connect(static_cast<QLineEdit*>(control(kIdStatusBox)), &QLineEdit::textChanged, this, [this](const QString& text) {
     if (verdict_.isEmpty() || text == verdict_) return;
     verdict_.clear();
-    control(ctl::kStatus)->setToolTip({});
+    control(kIdStatusBox)->setToolTip({});
     emit defaultsDifferences({});
   });
 }
@@ -153,7 +153,7 @@ void CTECSETView::RefreshForm() {
 }
 
 void CTECSETView::ShowStatusNow() {
-  static_cast<QLineEdit*>(control(ctl::kStatus))->setText(QString::fromStdString(m_strStatus));
+  static_cast<QLineEdit*>(control(kIdStatusBox))->setText(QString::fromStdString(m_strStatus));
 }
 
 void CTECSETView::RepaintNow() {
@@ -248,7 +248,7 @@ void CTECSETView::ShowReadingStale(int id, bool stale, const std::string& toolTi
 
 void CTECSETView::ShowDefaultsDifferences(const std::string& list) {
   verdict_ = list.empty() ? QString() : QString::fromStdString(m_strStatus);
-  control(ctl::kStatus)->setToolTip(QString::fromStdString(list));
+  control(kIdStatusBox)->setToolTip(QString::fromStdString(list));
   emit defaultsDifferences(QString::fromStdString(list));
 }
 

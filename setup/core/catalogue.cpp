@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "control_ids.h"
+
 namespace tecset {
 namespace {
 
@@ -27,54 +29,54 @@ constexpr Register Reading(const char* caption, MemberRef member, int control, c
 
 const std::array<Register, 37> kRegisters{{
     // TUNING
-    Setting("FIXED SET TEMP.", &M::m_strFixedSetTemp, 1000, Tuning, "50", "1c", Hundredths, 2500, 0x1, Temperature),
-    Setting("PROPORTIONAL BANDWIDTH", &M::m_strPropBand, 1002, Tuning, "51", "1d", Fiftieths, 500, 0x2, Temperature),
-    Setting("INTEGRAL GAIN", &M::m_strIntegralGain, 1004, Tuning, "52", "1e", Hundredths, 0, 0x4),
-    Setting("DERIVATIVE GAIN", &M::m_strDerivativeGain, 1005, Tuning, "53", "1f", Hundredths, 0, 0x8),
-    Setting("CONTROL DEADBAND", &M::m_strControlDeadband, 1006, Tuning, "59", "25", Fiftieths, 100, 0x10, Temperature),
+    Setting("FIXED SET TEMP.", &M::m_strFixedSetTemp, kIdFixedSetTemp, Tuning, "50", "1c", Hundredths, 2500, 0x1, Temperature),
+    Setting("PROPORTIONAL BANDWIDTH", &M::m_strPropBand, kIdPropBand, Tuning, "51", "1d", Fiftieths, 500, 0x2, Temperature),
+    Setting("INTEGRAL GAIN", &M::m_strIntegralGain, kIdIntegralGain, Tuning, "52", "1e", Hundredths, 0, 0x4),
+    Setting("DERIVATIVE GAIN", &M::m_strDerivativeGain, kIdDerivativeGain, Tuning, "53", "1f", Hundredths, 0, 0x8),
+    Setting("CONTROL DEADBAND", &M::m_strControlDeadband, kIdControlDeadband, Tuning, "59", "25", Fiftieths, 100, 0x10, Temperature),
     // CALIBRATE
-    Setting("INPUT1 OFFSET", &M::m_strInput1Offset, 1007, Calibrate, "5a", "26", Hundredths, 0, 0x20, Temperature),
-    Setting("INPUT2 OFFSET", &M::m_strInput2Offset, 1008, Calibrate, "5b", "27", Hundredths, 0, 0x40, Temperature),
-    Setting("HEAT SIDE MULTIPLIER", &M::m_strHeatMultiplier, 1009, Calibrate, "5c", "0c", Hundredths, 100, 0x80),
+    Setting("INPUT1 OFFSET", &M::m_strInput1Offset, kIdInput1Offset, Calibrate, "5a", "26", Hundredths, 0, 0x20, Temperature),
+    Setting("INPUT2 OFFSET", &M::m_strInput2Offset, kIdInput2Offset, Calibrate, "5b", "27", Hundredths, 0, 0x40, Temperature),
+    Setting("HEAT SIDE MULTIPLIER", &M::m_strHeatMultiplier, kIdHeatMultiplier, Calibrate, "5c", "0c", Hundredths, 100, 0x80),
     // Shares the bit of HEAT SIDE MULTIPLIER; bit 0x100 is never set.
-    Setting("COOL SIDE MULTIPLIER", &M::m_strCoolMultiplier, 1024, Calibrate, "5d", "0d", Hundredths, 100, 0x80),
+    Setting("COOL SIDE MULTIPLIER", &M::m_strCoolMultiplier, kIdCoolMultiplier, Calibrate, "5d", "0d", Hundredths, 100, 0x80),
     // CONFIGURE
-    Setting("SET TEMP TYPE INPUT2", &M::m_nSetTempType, 1013, Configure, "42", "29", ListIndex, 0, 0x200),
-    Setting("SET TEMP HIGH RANGE", &M::m_strSetHighRange, 1016, Configure, "55", "21",
+    Setting("SET TEMP TYPE INPUT2", &M::m_nSetTempType, kIdSetTempType, Configure, "42", "29", ListIndex, 0, 0x200),
+    Setting("SET TEMP HIGH RANGE", &M::m_strSetHighRange, kIdSetHighRange, Configure, "55", "21",
             Hundredths, 10000, 0x400, Temperature),
-    Setting("SET TEMP LOW RANGE", &M::m_strSetLowRange, 1017, Configure, "54", "20", Hundredths, 0, 0x800, Temperature),
-    Setting("CONTROL TYPE", &M::m_nControlType, 1014, Configure, "44", "2b", ListIndex, 1, 0x1000),
-    Setting("CONTROL MODE", &M::m_nControlMode, 1015, Configure, "45", "2c", ListIndex, 0, 0x2000),
-    Setting("ALARM TYPE", &M::m_nAlarmType, 1018, Configure, "41", "28", ListIndex, 0, 0x4000),
-    Setting("POWER OUT SHUT DOWN IF ALARM", &M::m_nAlarmShutdown, 1019, Configure, "47", "2e", ListIndex, 0, 0x8000),
-    Setting("HIGH ALARM SETTING", &M::m_strHighAlarm, 1020, Configure, "57", "23",
+    Setting("SET TEMP LOW RANGE", &M::m_strSetLowRange, kIdSetLowRange, Configure, "54", "20", Hundredths, 0, 0x800, Temperature),
+    Setting("CONTROL TYPE", &M::m_nControlType, kIdControlType, Configure, "44", "2b", ListIndex, 1, 0x1000),
+    Setting("CONTROL MODE", &M::m_nControlMode, kIdControlMode, Configure, "45", "2c", ListIndex, 0, 0x2000),
+    Setting("ALARM TYPE", &M::m_nAlarmType, kIdAlarmType, Configure, "41", "28", ListIndex, 0, 0x4000),
+    Setting("POWER OUT SHUT DOWN IF ALARM", &M::m_nAlarmShutdown, kIdAlarmShutdown, Configure, "47", "2e", ListIndex, 0, 0x8000),
+    Setting("HIGH ALARM SETTING", &M::m_strHighAlarm, kIdHighAlarm, Configure, "57", "23",
             Hundredths, 10000, 0x10000, Temperature),
-    Setting("LOW ALARM SETTING", &M::m_strLowAlarm, 1021, Configure, "58", "24", Hundredths, 0, 0x20000, Temperature),
-    Setting("ALARM DEADBAND", &M::m_strAlarmDeadband, 1022, Configure, "56", "22",
+    Setting("LOW ALARM SETTING", &M::m_strLowAlarm, kIdLowAlarm, Configure, "58", "24", Hundredths, 0, 0x20000, Temperature),
+    Setting("ALARM DEADBAND", &M::m_strAlarmDeadband, kIdAlarmDeadband, Configure, "56", "22",
             Hundredths, 100, 0x40000, Temperature),
     // Shares the bit of ALARM DEADBAND; bit 0x80000 belongs to SENSOR TYPE.
-    Setting("ALARM LATCH", &M::m_nAlarmLatch, 1023, Configure, "48", "2f", ListIndex, 0, 0x40000),
-    Setting("SENSOR TYPE", &M::m_nSensorType, 1031, Configure, "43", "2a", ListIndex, 1, 0x80000),
-    Setting("OUTPUT ON/OFF", &M::m_nOutputOnOff, 1028, Configure, "46", "2d", ListIndex, 0, 0x100000),
-    Setting("CHOOSE SENSOR FOR ALARM", &M::m_nAlarmSensor, 1029, Configure, "4a", "31", ListIndex, 0, 0x200000),
-    Setting("CHOOSE DEGC OR DEGF UNITS", &M::m_nUnits, 1030, Configure, "4b", "32", ListIndex, 0, 0x400000),
-    Setting("COMM ADDRESS OF CONTROLLER", &M::m_strCommAddress, 1034, Configure, "49", "30", WholeNumber, 98, 0),
-    Setting("OUT SHUTDOWN CURRENT COUNTS (appx. 2.5A per count)", &M::m_strShutdownCounts, 1032, Configure, "5e",
+    Setting("ALARM LATCH", &M::m_nAlarmLatch, kIdAlarmLatch, Configure, "48", "2f", ListIndex, 0, 0x40000),
+    Setting("SENSOR TYPE", &M::m_nSensorType, kIdSensorType, Configure, "43", "2a", ListIndex, 1, 0x80000),
+    Setting("OUTPUT ON/OFF", &M::m_nOutputOnOff, kIdOutputOnOff, Configure, "46", "2d", ListIndex, 0, 0x100000),
+    Setting("CHOOSE SENSOR FOR ALARM", &M::m_nAlarmSensor, kIdAlarmSensor, Configure, "4a", "31", ListIndex, 0, 0x200000),
+    Setting("CHOOSE DEGC OR DEGF UNITS", &M::m_nUnits, kIdUnits, Configure, "4b", "32", ListIndex, 0, 0x400000),
+    Setting("COMM ADDRESS OF CONTROLLER", &M::m_strCommAddress, kIdCommAddress, Configure, "49", "30", WholeNumber, 98, 0),
+    Setting("OUT SHUTDOWN CURRENT COUNTS (appx. 2.5A per count)", &M::m_strShutdownCounts, kIdShutdownCounts, Configure, "5e",
             "0e", WholeNumber, 14, 0, Counts),
-    Setting("CONTINUOUS", &M::m_bContinuous, 1057, Configure, "4d", "35", Switch, 1, 0),
-    Setting("OVER-CURRENT RESTART ATTEMPTS:", &M::m_strRestartAttempts, 1054, Configure, "5f", "0f", WholeNumber, 300,
+    Setting("CONTINUOUS", &M::m_bContinuous, kIdContinuous, Configure, "4d", "35", Switch, 1, 0),
+    Setting("OVER-CURRENT RESTART ATTEMPTS:", &M::m_strRestartAttempts, kIdRestartAttempts, Configure, "5f", "0f", WholeNumber, 300,
             0),
-    Setting("DISPLAY FUNCTION ENABLE", &M::m_bDisplayEnable, 1058, Configure, "4e", "36", Switch, 0, 0),
+    Setting("DISPLAY FUNCTION ENABLE", &M::m_bDisplayEnable, kIdDisplayEnable, Configure, "4e", "36", Switch, 0, 0),
     // Service registers. Neither belongs to a group write: DOWNLOAD DEFAULTS
     // writes "34" with its default on its own, and GAIN has no default.
-    {"EEPROM WRITE ENABLE", &M::m_bEepromWrite, 1040, Service, "4c", "34", EnableSwitch, false, 1, {}},
-    {"GAIN", &M::m_nGain, 1065, Service, "60", "10", PlainInteger, false, 0, {}},
+    {"EEPROM WRITE ENABLE", &M::m_bEepromWrite, kIdEepromWriteEnable, Service, "4c", "34", EnableSwitch, false, 1, {}},
+    {"GAIN", &M::m_nGain, kIdGain, Service, "60", "10", PlainInteger, false, 0, {}},
     // Live readings, in the order of a sampling pass.
-    Reading("TEMP", &M::m_strTemp, 1045, "01", Hundredths, Temperature),
-    Reading("OUTPUT", &M::m_strOutput, 1046, "02", OutputScale, Percent),
-    Reading("SET TEMP", &M::m_strSetTemp, 1048, "03", Hundredths, Temperature),
-    Reading("INPUT 2 AS TEMP.", &M::m_strInput2Temp, 1051, "06", Hundredths, Temperature),
-    Reading("OVER CURRENT COUNT", &M::m_strOverCurrentCount, 1052, "07", WholeNumber, Counts),
+    Reading("TEMP", &M::m_strTemp, kIdTemp, "01", Hundredths, Temperature),
+    Reading("OUTPUT", &M::m_strOutput, kIdOutput, "02", OutputScale, Percent),
+    Reading("SET TEMP", &M::m_strSetTemp, kIdSetTemp, "03", Hundredths, Temperature),
+    Reading("INPUT 2 AS TEMP.", &M::m_strInput2Temp, kIdInput2Temp, "06", Hundredths, Temperature),
+    Reading("OVER CURRENT COUNT", &M::m_strOverCurrentCount, kIdOverCurrentCount, "07", WholeNumber, Counts),
     Reading("status", MemberRef{}, 0, "05", StatusBits),
 }};
 
@@ -122,12 +124,12 @@ const std::array<ReadStep, 30> kVerifyReads{{
     {"49", false}, {"5e", false}, {"5f", false}, {"4d", false}, {"4e", false},
 }};
 
-const ServiceCommand kLatchClear{"SEND LATCH CLEAR", 1035, "33", 1, 0};
-const ServiceCommand kSetRange{"SEND SET RANGE TO FRONT PANEL", 1064, "70", 4, 6};
+const ServiceCommand kLatchClear{"SEND LATCH CLEAR", kIdSendLatchClear, "33", 1, 0};
+const ServiceCommand kSetRange{"SEND SET RANGE TO FRONT PANEL", kIdSendSetRange, "70", 4, 6};
 
 const std::array<StatusLamp, 2> kStatusLamps{{
-    {"LOW VOLTAGE", 1055, 0x40},
-    {"OVER CURRENT", 1056, 0x08},
+    {"LOW VOLTAGE", kIdLowVoltageLamp, 0x40},
+    {"OVER CURRENT", kIdOverCurrentLamp, 0x08},
 }};
 
 namespace {
@@ -150,16 +152,16 @@ constexpr const char* kUnitsItems[] = {kTemperatureUnits[0].item, kTemperatureUn
 }  // namespace
 
 const std::array<ItemList, 10> kItemLists{{
-    {"SET TEMP TYPE INPUT2", &M::m_nSetTempType, 1013, kSetTempTypeItems, false},
-    {"CONTROL TYPE", &M::m_nControlType, 1014, kControlTypeItems, false},
-    {"CONTROL MODE", &M::m_nControlMode, 1015, kControlModeItems, false},
-    {"ALARM TYPE", &M::m_nAlarmType, 1018, kAlarmTypeItems, false},
-    {"POWER OUT SHUT DOWN IF ALARM", &M::m_nAlarmShutdown, 1019, kAlarmShutdownItems, false},
-    {"ALARM LATCH", &M::m_nAlarmLatch, 1023, kAlarmLatchItems, false},
-    {"SENSOR TYPE", &M::m_nSensorType, 1031, kSensorTypeItems, false},
-    {"OUTPUT ON/OFF", &M::m_nOutputOnOff, 1028, kOutputOnOffItems, true},
-    {"CHOOSE SENSOR FOR ALARM", &M::m_nAlarmSensor, 1029, kAlarmSensorItems, false},
-    {"CHOOSE DEGC OR DEGF UNITS", &M::m_nUnits, 1030, kUnitsItems, false},
+    {"SET TEMP TYPE INPUT2", &M::m_nSetTempType, kIdSetTempType, kSetTempTypeItems, false},
+    {"CONTROL TYPE", &M::m_nControlType, kIdControlType, kControlTypeItems, false},
+    {"CONTROL MODE", &M::m_nControlMode, kIdControlMode, kControlModeItems, false},
+    {"ALARM TYPE", &M::m_nAlarmType, kIdAlarmType, kAlarmTypeItems, false},
+    {"POWER OUT SHUT DOWN IF ALARM", &M::m_nAlarmShutdown, kIdAlarmShutdown, kAlarmShutdownItems, false},
+    {"ALARM LATCH", &M::m_nAlarmLatch, kIdAlarmLatch, kAlarmLatchItems, false},
+    {"SENSOR TYPE", &M::m_nSensorType, kIdSensorType, kSensorTypeItems, false},
+    {"OUTPUT ON/OFF", &M::m_nOutputOnOff, kIdOutputOnOff, kOutputOnOffItems, true},
+    {"CHOOSE SENSOR FOR ALARM", &M::m_nAlarmSensor, kIdAlarmSensor, kAlarmSensorItems, false},
+    {"CHOOSE DEGC OR DEGF UNITS", &M::m_nUnits, kIdUnits, kUnitsItems, false},
 }};
 
 const TemperatureUnit* TemperatureUnitOf(std::int32_t unitsIndex) {

@@ -53,11 +53,11 @@ class ViewCore : public ViewMembers {
   virtual bool ReadForm() = 0;
   // Member to control.
   virtual void RefreshForm() = 0;
-  // Sets the status box (1043) to m_strStatus directly, without an exchange.
+  // Sets the status box (kIdStatusBox) to m_strStatus directly, without an exchange.
   virtual void ShowStatusNow() = 0;
   // Paints whatever waits to be painted before returning.
   virtual void RepaintNow() = 0;
-  // Lamps 1053, 1055, 1056.
+  // Lamps kIdSamplingIndicator, kIdLowVoltageLamp, kIdOverCurrentLamp.
   virtual void SetLamp(int id, bool on) = 0;
   virtual bool IsLampOn(int id) = 0;
   virtual void EnableControl(int id, bool enable) = 0;
@@ -65,7 +65,7 @@ class ViewCore : public ViewMembers {
   // it with the new period, so there is never more than one timer per id.
   virtual void StartTimer(int id, int periodMs) = 0;
   virtual void StopTimer(int id) = 0;
-  // Advances the progress bar (1038) by its step, 10 of 100.
+  // Advances the progress bar (kIdProgressBar) by its step, 10 of 100.
   virtual void StepProgress() = 0;
   virtual void SetProgressPos(int pos) = 0;
   // Refuses the entry of control: shows message (caption the application

@@ -15,7 +15,7 @@ namespace tecset {
 using BOOL = std::int32_t;
 
 struct ViewMembers {
-  // `m_progress` (control 1038) is the form's own progress bar object; the
+  // `m_progress` (control kIdProgressBar) is the form's own progress bar object; the
   // core reaches it only through StepProgress and SetProgressPos.
   std::string m_strComPort;
   std::string m_strStatus;

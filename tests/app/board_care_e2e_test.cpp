@@ -65,7 +65,7 @@ class BoardCare : public ::testing::Test {
   }
 
   void ChooseCom1() {
-    ctl<QComboBox>(*view, 1025)->setCurrentIndex(0);
+    ctl<QComboBox>(*view, kIdComPort)->setCurrentIndex(0);
     view->OnSelchangeComPort();
     ASSERT_EQ(view->m_bPortOpen, 1);
   }
@@ -96,7 +96,7 @@ class BoardCare : public ::testing::Test {
 
 TEST_F(BoardCare, DownloadDefaultsAsksThenUndoPutsTheBoardBack) {
   Start({"--set", "50=3075", "--set", "5d=101", "--set", "43=4"});
-  Click(1001);  // INITIALIZE
+  Click(kIdInitialize);
   const std::string fixed = view->m_strFixedSetTemp;
   QAction* undo = nullptr;
   for (QAction* a : app.frame()->menuBar()->actions()[1]->menu()->actions()) {
@@ -107,7 +107,7 @@ TEST_F(BoardCare, DownloadDefaultsAsksThenUndoPutsTheBoardBack) {
   // Cancel: nothing written, the form as it was.
   std::size_t start = sim->frames().size();
   auto asked = apptest::answerModals(press(QMessageBox::Cancel));
-  Click(1044);
+  Click(kIdDownloadDefaults);
   ASSERT_EQ(asked->size(), 1u);
   const QRegularExpression question(
       "^DOWNLOAD DEFAULTS changes 3 of the board's 29 settings\\. The board's present settings are kept in "
@@ -124,7 +124,7 @@ TEST_F(BoardCare, DownloadDefaultsAsksThenUndoPutsTheBoardBack) {
   // Yes: the 30 writes, and Undo is offered.
   start = sim->frames().size();
   asked = apptest::answerModals(press(QMessageBox::Yes));
-  Click(1044);
+  Click(kIdDownloadDefaults);
   ASSERT_EQ(asked->size(), 1u);
   EXPECT_EQ(WritesFrom(start).size(), 30u);
   EXPECT_EQ(view->m_strFixedSetTemp, " 25.00");
@@ -141,7 +141,7 @@ TEST_F(BoardCare, DownloadDefaultsAsksThenUndoPutsTheBoardBack) {
       << (*asked)[0].text.toStdString();
   EXPECT_EQ(view->m_strFixedSetTemp, fixed);
   view->m_strFixedSetTemp.clear();
-  Click(1001);
+  Click(kIdInitialize);
   EXPECT_EQ(view->m_strFixedSetTemp, fixed) << "the board holds it again";
   EXPECT_EQ(view->m_strCoolMultiplier, "  1.01");
   EXPECT_EQ(view->m_nSensorType, 4);
@@ -149,7 +149,7 @@ TEST_F(BoardCare, DownloadDefaultsAsksThenUndoPutsTheBoardBack) {
 
 TEST_F(BoardCare, ABoardThatHoldsTheSettingsIsNotWritten) {
   Start({});
-  Click(1001);
+  Click(kIdInitialize);
   const std::size_t start = sim->frames().size();
   auto told = apptest::answerModals(apptest::pressOk);
   app.frame()->OnCommand(ids::kSettingsSendAll);
@@ -161,9 +161,9 @@ TEST_F(BoardCare, ABoardThatHoldsTheSettingsIsNotWritten) {
 
 TEST_F(BoardCare, CompareReadsTheBoardIntoTheFormOrSendsTheDifferences) {
   Start({"--set", "5d=101"});
-  Click(1001);
+  Click(kIdInitialize);
   const auto compareThenPress = [&](const char* button, int modals) {
-    ctl<QLineEdit>(*view, 1024)->setText("1.00");  // COOL SIDE MULTIPLIER
+    ctl<QLineEdit>(*view, kIdCoolMultiplier)->setText("1.00");
     auto seen = apptest::answerModals(
         [button](QWidget* w) {
           if (auto* dialog = qobject_cast<CCompareDialog*>(w)) {
@@ -181,7 +181,7 @@ TEST_F(BoardCare, CompareReadsTheBoardIntoTheFormOrSendsTheDifferences) {
 
   auto seen = compareThenPress("read", 1);
   EXPECT_EQ(seen->size(), 1u);
-  EXPECT_EQ(ctl<QLineEdit>(*view, 1024)->text(), "  1.01");
+  EXPECT_EQ(ctl<QLineEdit>(*view, kIdCoolMultiplier)->text(), "  1.01");
 
   const std::size_t start = sim->frames().size();
   seen = compareThenPress("send", 2);
@@ -189,18 +189,18 @@ TEST_F(BoardCare, CompareReadsTheBoardIntoTheFormOrSendsTheDifferences) {
   EXPECT_EQ((*seen)[1].text.left(70), "Send Differences to Board changes 1 of the board's 29 settings. The bo");
   EXPECT_EQ(WritesFrom(start), std::vector<std::string>{"0d"}) << "only the setting that differs";
   view->m_strCoolMultiplier.clear();
-  Click(1001);
+  Click(kIdInitialize);
   EXPECT_EQ(view->m_strCoolMultiplier, "  1.00");
 }
 
 TEST_F(BoardCare, ASetPointOutsideTheBoardsRangeIsQuestioned) {
   Start({"--set", "54=1000", "--set", "55=4000"});
-  Click(1001);
+  Click(kIdInitialize);
   for (const auto answer : {QMessageBox::Cancel, QMessageBox::Yes}) {
-    ctl<QLineEdit>(*view, 1000)->setText("50");
+    ctl<QLineEdit>(*view, kIdFixedSetTemp)->setText("50");
     const std::size_t start = sim->frames().size();
     auto asked = apptest::answerModals(press(answer));
-    Click(1003);
+    Click(kIdSendTuning);
     ASSERT_EQ(asked->size(), 1u);
     EXPECT_EQ((*asked)[0].text,
               "FIXED SET TEMP 50.00 lies outside the board's set range 10.00 to 40.00; the board will hold the "
@@ -211,13 +211,13 @@ TEST_F(BoardCare, ASetPointOutsideTheBoardsRangeIsQuestioned) {
 
 TEST_F(BoardCare, VerifyDefaultsNamesTheSettingsThatDiffer) {
   Start({"--set", "5d=101", "--set", "48=1"});
-  Click(1047);
-  auto* status = ctl<QLineEdit>(*view, 1043);
+  Click(kIdVerifyDefaults);
+  auto* status = ctl<QLineEdit>(*view, kIdStatusBox);
   EXPECT_EQ(status->text(), "ERRORS= 40080");
   const QString list = "Settings that differ from the defaults: COOL SIDE MULTIPLIER, ALARM LATCH";
   EXPECT_EQ(status->toolTip(), list);
   EXPECT_EQ(Pane(), list);
-  Click(1033);  // CommCheck replaces the verdict
+  Click(kIdCommCheck);  // CommCheck replaces the verdict
   EXPECT_EQ(status->toolTip(), "");
   EXPECT_EQ(Pane(), "Ready");
 }
@@ -227,9 +227,9 @@ TEST_F(BoardCare, VerifyDefaultsNamesTheSettingsThatDiffer) {
 // where; both come back once a new board answers on the port chosen again.
 TEST_F(BoardCare, ALostBoardGreysItsReadingsAndTheStatusBarSaysWhy) {
   Start({});
-  ctl<QLineEdit>(*view, 1050)->setText("60");  // passes only when the test makes them
-  Click(1027);
-  auto* temp = ctl<QLineEdit>(*view, 1045);
+  ctl<QLineEdit>(*view, kIdSampleTime)->setText("60");  // passes only when the test makes them
+  Click(kIdSample);
+  auto* temp = ctl<QLineEdit>(*view, kIdTemp);
   const QColor text = temp->palette().color(QPalette::Text);
   view->OnTimer(kSamplingTimerId);
   const QString shown = temp->text();

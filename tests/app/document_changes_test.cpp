@@ -64,7 +64,7 @@ class DocumentChanges : public ::testing::Test {
   }
   // Types into FIXED SET TEMP. as the user does.
   void typeSetPoint(const QString& text) {
-    auto* box = ctl<QLineEdit>(*app.view(), 1000);
+    auto* box = ctl<QLineEdit>(*app.view(), kIdFixedSetTemp);
     box->selectAll();
     QTest::keyClicks(box, text);
   }
@@ -108,7 +108,7 @@ TEST_F(DocumentChanges, OpenExitAndCloseAskToSaveTheChanges) {
       const QString path = file("unit.tecset", settingsWith(2500));
       const QString other = file("other.tecset", settingsWith(1800));
       ASSERT_TRUE(app.OpenDocumentFile(path));
-      auto* box = ctl<QLineEdit>(*app.view(), 1000);
+      auto* box = ctl<QLineEdit>(*app.view(), kIdFixedSetTemp);
       box->selectAll();
       QTest::keyClicks(box, "30");
       const QString what = QStringLiteral("way %1 answer %2").arg(static_cast<int>(way)).arg(answer);
@@ -161,7 +161,7 @@ TEST_F(DocumentChanges, SaveProposesThePortAndDateInTheFolderLastUsed) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
   ASSERT_TRUE(app.OpenDocumentFile(file("earlier.tecset", settingsWith(2500))));
   app.OnFileNew();
-  ctl<QComboBox>(*app.view(), 1025)->setCurrentIndex(2);  // COM3, shown without opening it
+  ctl<QComboBox>(*app.view(), kIdComPort)->setCurrentIndex(2);  // COM3, shown without opening it
   const QString proposed = QStringLiteral("COM3 %1.tecset").arg(QDate::currentDate().toString("yyyy-MM-dd"));
   QString named, folder;
   QStringList filters;
@@ -221,7 +221,7 @@ TEST_F(DocumentChanges, OpenRecentOffersTheListAndClearEmptiesIt) {
   recent->actions()[1]->trigger();
   ASSERT_EQ(seen->size(), 1u);
   EXPECT_EQ(app.document()->GetPathName(), first);
-  EXPECT_EQ(ctl<QLineEdit>(*app.view(), 1000)->text(), " 20.00");
+  EXPECT_EQ(ctl<QLineEdit>(*app.view(), kIdFixedSetTemp)->text(), " 20.00");
   EXPECT_EQ(entries(), (QStringList{"&1 " + first, "&2 " + second, "-", "&Clear"}));
 
   // A file that no longer opens leaves the list.

@@ -142,9 +142,9 @@ TEST_F(Documents, OpenThroughTheDialogReadsTheSettingsAndNamesTheWindow) {
   EXPECT_EQ(app.frame()->windowTitle(), "board.cfg - KT246 REVD ");
   EXPECT_EQ(app.recentFiles(), QStringList{path});
   // The settings it names show in the form; the others keep what they held.
-  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, 1000)->text(), " 30.50");
-  EXPECT_EQ(apptest::ctl<QComboBox>(*view, 1031)->currentText(), "THERMISTOR 6");
-  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, 1002)->text(), " 12.00");
+  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, kIdFixedSetTemp)->text(), " 30.50");
+  EXPECT_EQ(apptest::ctl<QComboBox>(*view, kIdSensorType)->currentText(), "THERMISTOR 6");
+  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, kIdPropBand)->text(), " 12.00");
   EXPECT_TRUE(link.calls.empty()) << "nothing goes to the board";
   EXPECT_EQ(contentOf(path), content);
   // The file dialog has gone and kept no history of its own: the profile is
@@ -162,11 +162,11 @@ TEST_F(Documents, OpenShowsTheMembersAgainWithoutResettingThem) {
   view->m_strPropBand = " 10.00";
   view->m_nUnits = 1;
   view->RefreshForm();
-  apptest::ctl<QLineEdit>(*view, 1002)->setText("typed, never read");
-  apptest::ctl<QComboBox>(*view, 1030)->setCurrentIndex(0);
+  apptest::ctl<QLineEdit>(*view, kIdPropBand)->setText("typed, never read");
+  apptest::ctl<QComboBox>(*view, kIdUnits)->setCurrentIndex(0);
   ASSERT_TRUE(app.OpenDocumentFile(file("again.txt")));
-  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, 1002)->text(), " 10.00");
-  EXPECT_EQ(apptest::ctl<QComboBox>(*view, 1030)->currentIndex(), 1);
+  EXPECT_EQ(apptest::ctl<QLineEdit>(*view, kIdPropBand)->text(), " 10.00");
+  EXPECT_EQ(apptest::ctl<QComboBox>(*view, kIdUnits)->currentIndex(), 1);
   EXPECT_EQ(view->m_strPropBand, " 10.00");
   EXPECT_TRUE(link.calls.empty());
 }
@@ -300,8 +300,8 @@ TEST_F(Documents, SaveWritesTheFormsSettingsAndAsksBeforeReplacingAnythingElse) 
   CTECSETView* view = app.view();
   ASSERT_TRUE(app.OpenDocumentFile(file("factory.cfg", factorySettings())));
   app.OnFileNew();  // the settings stay in the form; the document has no file
-  apptest::ctl<QLineEdit>(*view, 1002)->setText("10.01");  // typed: saved as the group write sends it
-  apptest::ctl<QComboBox>(*view, 1031)->setCurrentIndex(3);
+  apptest::ctl<QLineEdit>(*view, kIdPropBand)->setText("10.01");  // typed: saved as the group write sends it
+  apptest::ctl<QComboBox>(*view, kIdSensorType)->setCurrentIndex(3);
   const QByteArray log = "SET\tTEMP\r\n 25.00\t 24.98\r\n";
   const QString path = file("saved.txt", log);
   // Ctrl+S asks for a name; the file there is no settings file: No keeps it.
@@ -366,7 +366,7 @@ TEST_F(Documents, AnEntryThatCannotBeSentStopsTheSaveWithItsMessage) {
   ASSERT_TRUE(app.InitInstance({"tecset"}));
   const QString path = file("factory.cfg", factorySettings());
   ASSERT_TRUE(app.OpenDocumentFile(path));
-  auto* box = apptest::ctl<QLineEdit>(*app.view(), 1054);
+  auto* box = apptest::ctl<QLineEdit>(*app.view(), kIdRestartAttempts);
   box->setText("3x");
   auto seen = apptest::answerModals(apptest::pressOk, 2, 1000);
   app.frame()->OnCommand(ids::kFileSave);
@@ -382,7 +382,7 @@ TEST_F(Documents, AFileNameOnTheCommandLineOpensIt) {
   ASSERT_TRUE(app.InitInstance({"tecset", path}));
   EXPECT_EQ(app.frame()->windowTitle(), "start.txt - KT246 REVD ");
   EXPECT_EQ(app.recentFiles(), QStringList{path});
-  EXPECT_EQ(apptest::ctl<QComboBox>(*app.view(), 1014)->currentText(), "COMPUTER CONTROL");
+  EXPECT_EQ(apptest::ctl<QComboBox>(*app.view(), kIdControlType)->currentText(), "COMPUTER CONTROL");
 }
 
 TEST_F(Documents, AFileOnTheCommandLineThatIsNoSettingsFileEndsTheProgram) {
@@ -425,7 +425,7 @@ TEST_F(Documents, CtrlPPrintsTheSettingsSheetOnOnePage) {
   view->m_strTemp = " 24.98";
   view->m_strOutput = "  12.3";
   view->RefreshForm();
-  apptest::ctl<QLineEdit>(*view, 1000)->setText("31.5");  // printed as the form shows it
+  apptest::ctl<QLineEdit>(*view, kIdFixedSetTemp)->setText("31.5");  // printed as the form shows it
   const QString pdf = dir.filePath("out.pdf");
   printTo(pdf);
   auto seen = apptest::answerModals([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });

@@ -36,7 +36,7 @@ TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
   ASSERT_TRUE(started);
   const FaultCase& c = GetParam();
   const faultcases::OperationFrames& op = faultcases::FramesOf(c.op);
-  auto* ports = ctl<QComboBox>(*view, 1025);
+  auto* ports = ctl<QComboBox>(*view, kIdComPort);
   ports->setFocus();
   QTest::keyClick(ports, Qt::Key_Down);  // COM1
   ASSERT_EQ(view->m_bPortOpen, 1);
@@ -59,34 +59,36 @@ TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
       },
       3);
   switch (c.op) {
-    case Operation::Initialize: click(1001); break;
+    case Operation::Initialize: click(kIdInitialize); break;
     case Operation::SendTuning:
-      for (int id : {1000, 1002, 1004, 1005, 1006}) ctl<QLineEdit>(*view, id)->setText("2");
-      click(1003);
-      EXPECT_EQ(ctl<QLineEdit>(*view, 1000)->text(), "2") << "a write leaves the boxes as typed";
+      for (int id : {kIdFixedSetTemp, kIdPropBand, kIdIntegralGain, kIdDerivativeGain, kIdControlDeadband})
+        ctl<QLineEdit>(*view, id)->setText("2");
+      click(kIdSendTuning);
+      EXPECT_EQ(ctl<QLineEdit>(*view, kIdFixedSetTemp)->text(), "2") << "a write leaves the boxes as typed";
       break;
     case Operation::DownloadDefaults: {
-      click(1044);
+      click(kIdDownloadDefaults);
       // Once the board's settings are kept, the defaults show, whatever the line did.
       const bool kept = c.frames.size() > op.readsFirst;
-      EXPECT_EQ(ctl<QLineEdit>(*view, 1000)->text(), kept ? " 25.00" : "") << "the defaults show, whatever the line did";
-      EXPECT_EQ(ctl<QComboBox>(*view, 1031)->currentText(), kept ? "THERMISTOR 2 15K" : "");
+      EXPECT_EQ(ctl<QLineEdit>(*view, kIdFixedSetTemp)->text(), kept ? " 25.00" : "")
+          << "the defaults show, whatever the line did";
+      EXPECT_EQ(ctl<QComboBox>(*view, kIdSensorType)->currentText(), kept ? "THERMISTOR 2 15K" : "");
       break;
     }
-    case Operation::VerifyDefaults: click(1047); break;
-    case Operation::CommCheck: click(1033); break;
+    case Operation::VerifyDefaults: click(kIdVerifyDefaults); break;
+    case Operation::CommCheck: click(kIdCommCheck); break;
     case Operation::SamplingPass:
-      for (int id : {1039, 1037, 1036, 1041, 1042}) click(id);  // BOX ENABLE and the four LOG ENABLE
-      ctl<QLineEdit>(*view, 1050)->setText("60");                // no expiry while the test runs
-      click(1027);
+      for (int id : {kIdLogBoxEnable, kIdLogSetTemp, kIdLogTemp, kIdLogOutput, kIdLogInput2}) click(id);
+      ctl<QLineEdit>(*view, kIdSampleTime)->setText("60");  // no expiry while the test runs
+      click(kIdSample);
       view->m_bLogHeaderDue = false;  // the header is written: this pass writes a data row
       view->OnTimer(kSamplingTimerId);
-      click(1027);
+      click(kIdSample);
       break;
   }
 
   EXPECT_EQ(faultcases::Codes(sim.frames()), c.frames);
-  EXPECT_EQ(ctl<QLineEdit>(*view, 1043)->text().toStdString(), c.status.value_or("before"));
+  EXPECT_EQ(ctl<QLineEdit>(*view, kIdStatusBox)->text().toStdString(), c.status.value_or("before"));
   if (op.reads) {
     for (std::size_t i = 0; i < op.codes.size(); ++i) {
       EXPECT_EQ(faultcases::StillSentinel(*view, op.codes[i]), i >= c.soundFirst) << "read " << op.codes[i];
@@ -99,7 +101,7 @@ TEST_P(FaultsInTheWindow, FramesBoxesStatusAndLog) {
   }
   if (c.op == Operation::SamplingPass) {
     EXPECT_EQ(faultcases::EmptyLogFields(view->m_strLog), faultcases::FailedLogFields(c)) << view->m_strLog;
-    EXPECT_EQ(ctl<QPlainTextEdit>(*view, 1049)->toPlainText(),
+    EXPECT_EQ(ctl<QPlainTextEdit>(*view, kIdLog)->toPlainText(),
               QString::fromStdString(view->m_strLog).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   }
 }

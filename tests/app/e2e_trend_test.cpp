@@ -28,13 +28,13 @@ class TrendAgainstTheSimulator : public ::testing::Test, public apptest::TecsetO
 
   // COM1 chosen, then passes every 0.1 s until count have been made.
   void samplePasses(std::size_t count) {
-    auto* ports = ctl<QComboBox>(*view, 1025);
+    auto* ports = ctl<QComboBox>(*view, kIdComPort);
     ports->setFocus();
     QTest::keyClick(ports, Qt::Key_Down);
-    ctl<QLineEdit>(*view, 1050)->setText("0.1");
-    QTest::mouseClick(view->control(1027), Qt::LeftButton);
+    ctl<QLineEdit>(*view, kIdSampleTime)->setText("0.1");
+    QTest::mouseClick(view->control(kIdSample), Qt::LeftButton);
     apptest::waitFor([&] { return watch().trend().size() >= count; }, 10000);
-    QTest::mouseClick(view->control(1027), Qt::LeftButton);
+    QTest::mouseClick(view->control(kIdSample), Qt::LeftButton);
   }
   RunWatch& watch() { return *app.frame()->watch(); }
 
@@ -47,7 +47,7 @@ TEST_F(TrendAgainstTheSimulator, EveryPassReachesTheTrendAsTheBoxesShowIt) {
   QObject::connect(view, &CTECSETView::readingsTaken, [&](const PassReadings&) {
     const TrendBuffer& t = watch().trend();
     const std::size_t i = t.size() - 1;
-    const int boxes[kTrendSeriesCount] = {1048, 1045, 1046, 1051};  // SET TEMP, TEMP, OUTPUT, INPUT 2
+    const int boxes[kTrendSeriesCount] = {kIdSetTemp, kIdTemp, kIdOutput, kIdInput2Temp};
     for (std::size_t s = 0; s < kTrendSeriesCount; ++s) {
       ASSERT_TRUE(t.present(i, s)) << "pass " << i << " series " << s;
       EXPECT_EQ(TrendValueText(s, t.raw(i, s)), boxText(*view, boxes[s])) << "pass " << i << " series " << s;
@@ -81,7 +81,7 @@ TEST_F(TrendWithFailingReplies, AFailedReadIsAGapNeverAZero) {
     for (std::size_t s = 0; s < kTrendSeriesCount; ++s) EXPECT_FALSE(t.present(i, s)) << "pass " << i << " series " << s;
   }
   // The boxes keep the last sound readings; so does the trend's last value.
-  EXPECT_EQ(TrendValueText(1, t.raw(1, 1)), boxText(*view, 1045));
+  EXPECT_EQ(TrendValueText(1, t.raw(1, 1)), boxText(*view, kIdTemp));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(Exchange, SampleTimeIsReadByTheNumberRulesThenTheRange) {
       {"1e1", {}, 10.0},      {"1e", kNumber, 1.0},    {"1.5x", kNumber, 1.0},   {"-3", kRange, -3.0},
       {"1e999", kRange, HUGE_VAL}, {"0e5", kRange, 0.0}, {"00.20", {}, 0.2},
   };
-  auto* box = ctl<QLineEdit>(view, 1050);
+  auto* box = ctl<QLineEdit>(view, kIdSampleTime);
   for (const auto& c : cases) {
     view.m_dSampleTime = 1.0;
     box->setText(QString::fromLatin1(c.text));
@@ -84,16 +84,16 @@ TEST_F(Exchange, WholeNumbersAreReadByTheirRules) {
     bool accepted;
     std::int32_t member;  // starting from 7
   } cases[] = {
-      {1065, "", false, 7},           {1065, " 12 ", true, 12},        {1065, "-0", false, 7},
-      {1065, "+0", false, 7},         {1065, "0", true, 0},            {1065, "\t-45\t", true, -45},
-      {1065, "1.5", false, 7},        {1065, "12 3", false, 7},        {1065, "99999999999", true, INT_MAX},
-      {1065, "-99999999999", true, INT_MIN},
-      {1065, "1234567890123456789012345678901x", true, INT_MAX},  // only 31 characters count
-      {1026, "abc", false, 7},        {1026, "42", true, 42},
+      {kIdGain, "", false, 7},      {kIdGain, " 12 ", true, 12},     {kIdGain, "-0", false, 7},
+      {kIdGain, "+0", false, 7},    {kIdGain, "0", true, 0},         {kIdGain, "\t-45\t", true, -45},
+      {kIdGain, "1.5", false, 7},   {kIdGain, "12 3", false, 7},     {kIdGain, "99999999999", true, INT_MAX},
+      {kIdGain, "-99999999999", true, INT_MIN},
+      {kIdGain, "1234567890123456789012345678901x", true, INT_MAX},  // only 31 characters count
+      {kIdTestSeconds, "abc", false, 7}, {kIdTestSeconds, "42", true, 42},
   };
-  view.EnableControl(1065, true);  // as after ENABLE CALIBRATION
+  view.EnableControl(kIdGain, true);  // as after ENABLE CALIBRATION
   for (const auto& c : cases) {
-    auto& member = c.id == 1065 ? view.m_nGain : view.m_nTestSeconds;
+    auto& member = c.id == kIdGain ? view.m_nGain : view.m_nTestSeconds;
     view.RefreshForm();
     member = 7;
     auto* box = ctl<QLineEdit>(view, c.id);
@@ -117,12 +117,12 @@ TEST_F(Exchange, AFailureKeepsTheMembersBeforeItAndLeavesThoseAfterIt) {
   view.m_nAlarmSensor = -1;
   view.m_bContinuous = 0;
   view.RefreshForm();
-  ctl<QLineEdit>(view, 1000)->setText("25.50");    // before the sample time
-  ctl<QLineEdit>(view, 1022)->setText("3.00");     // before it too
-  ctl<QLineEdit>(view, 1050)->setText("0.05");     // fails the range
-  ctl<QLineEdit>(view, 1048)->setText("new set");  // after it
-  ctl<QComboBox>(view, 1029)->setCurrentIndex(1);
-  ctl<QCheckBox>(view, 1057)->setChecked(true);
+  ctl<QLineEdit>(view, kIdFixedSetTemp)->setText("25.50");  // before the sample time
+  ctl<QLineEdit>(view, kIdAlarmDeadband)->setText("3.00");  // before it too
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("0.05");     // fails the range
+  ctl<QLineEdit>(view, kIdSetTemp)->setText("new set");     // after it
+  ctl<QComboBox>(view, kIdAlarmSensor)->setCurrentIndex(1);
+  ctl<QCheckBox>(view, kIdContinuous)->setChecked(true);
   bool ok = true;
   const auto seen = readAnswering(&ok);
   EXPECT_FALSE(ok);
@@ -137,7 +137,7 @@ TEST_F(Exchange, AFailureKeepsTheMembersBeforeItAndLeavesThoseAfterIt) {
 }
 
 TEST_F(Exchange, ListsAndChecksInBothDirections) {
-  auto* sensor = ctl<QComboBox>(view, 1031);
+  auto* sensor = ctl<QComboBox>(view, kIdSensorType);
   struct ListCase {
     std::int32_t member;
     int shown;
@@ -149,7 +149,7 @@ TEST_F(Exchange, ListsAndChecksInBothDirections) {
     view.ReadForm();
     EXPECT_EQ(view.m_nSensorType, c.shown) << c.member;
   }
-  auto* box = ctl<QCheckBox>(view, 1057);
+  auto* box = ctl<QCheckBox>(view, kIdContinuous);
   struct CheckCase {
     std::int32_t member;
     std::int32_t after;
@@ -164,7 +164,7 @@ TEST_F(Exchange, ListsAndChecksInBothDirections) {
 }
 
 TEST_F(Exchange, PortListSelectsTheFirstItemBeginningWithTheText) {
-  auto* ports = ctl<QComboBox>(view, 1025);
+  auto* ports = ctl<QComboBox>(view, kIdComPort);
   struct Case {
     const char* member;
     int shown;  // starting from no selection
@@ -195,13 +195,13 @@ TEST_F(Exchange, RefreshShowsNumbersAndLeavesEqualShortTextsAlone) {
   for (const auto& c : numbers) {
     view.m_dSampleTime = c.member;
     view.RefreshForm();
-    EXPECT_EQ(ctl<QLineEdit>(view, 1050)->text(), c.shown);
+    EXPECT_EQ(ctl<QLineEdit>(view, kIdSampleTime)->text(), c.shown);
   }
   view.m_nTestSeconds = -59;
   view.RefreshForm();
-  EXPECT_EQ(ctl<QLineEdit>(view, 1026)->text(), "-59");
+  EXPECT_EQ(ctl<QLineEdit>(view, kIdTestSeconds)->text(), "-59");
 
-  auto* edit = ctl<QLineEdit>(view, 1000);
+  auto* edit = ctl<QLineEdit>(view, kIdFixedSetTemp);
   view.m_strFixedSetTemp = " 25.00";
   view.RefreshForm();
   edit->setCursorPosition(2);
@@ -216,7 +216,7 @@ TEST_F(Exchange, RefreshShowsNumbersAndLeavesEqualShortTextsAlone) {
 }
 
 TEST_F(Exchange, StatusBoxTakesTypedTextAndIsWrittenDirectly) {
-  auto* status = ctl<QLineEdit>(view, 1043);
+  auto* status = ctl<QLineEdit>(view, kIdStatusBox);
   status->setText("typed");
   view.ReadForm();
   EXPECT_EQ(view.m_strStatus, "typed");
@@ -229,18 +229,18 @@ TEST_F(Exchange, StatusBoxTakesTypedTextAndIsWrittenDirectly) {
 }
 
 TEST_F(Exchange, NotificationsDuringAnExchangeNeverReachHandlers) {
-  ctl<QLineEdit>(view, 1050)->setText("abc");
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("abc");
   auto seen = apptest::answerModals([&](QWidget* box) {
     // Whatever happens while the message waits is inside the exchange.
-    ctl<QPushButton>(view, 1035)->click();
-    emit ctl<QComboBox>(view, 1025)->activated(3);
+    ctl<QPushButton>(view, kIdSendLatchClear)->click();
+    emit ctl<QComboBox>(view, kIdComPort)->activated(3);
     apptest::pressOk(box);
   });
   view.ReadForm();
   apptest::waitFor([] { return QApplication::activeModalWidget() == nullptr; }, 1000);
   ASSERT_EQ(seen->size(), 1u);
   EXPECT_TRUE(link.calls.empty());
-  ctl<QPushButton>(view, 1035)->click();
+  ctl<QPushButton>(view, kIdSendLatchClear)->click();
   EXPECT_EQ(link.calls, std::vector<std::string>{"write 33=1"});
 }
 

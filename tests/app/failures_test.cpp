@@ -51,10 +51,12 @@ TEST_F(Failures, ABadEntryInAGroupSendsNothingAndIsNamed) {
     const char* text;  // nullptr: a list left with no selection
     const char* message;
   } const cases[] = {
-      {1003, 1000, "abc", "FIXED SET TEMP.: the box does not hold a decimal number. Nothing was sent."},
-      {1010, 1007, "", "INPUT1 OFFSET: the box is empty. Nothing was sent."},
-      {1011, 1020, "1e999", "HIGH ALARM SETTING: the box does not hold a decimal number. Nothing was sent."},
-      {1011, 1031, nullptr, "SENSOR TYPE: no item is selected. Nothing was sent."},
+      {kIdSendTuning, kIdFixedSetTemp, "abc",
+       "FIXED SET TEMP.: the box does not hold a decimal number. Nothing was sent."},
+      {kIdSendCalibrate, kIdInput1Offset, "", "INPUT1 OFFSET: the box is empty. Nothing was sent."},
+      {kIdSendConfigure, kIdHighAlarm, "1e999",
+       "HIGH ALARM SETTING: the box does not hold a decimal number. Nothing was sent."},
+      {kIdSendConfigure, kIdSensorType, nullptr, "SENSOR TYPE: no item is selected. Nothing was sent."},
   };
   for (const Case& c : cases) {
     fillTheGroups();
@@ -76,21 +78,22 @@ TEST_F(Failures, ABadEntryInAGroupSendsNothingAndIsNamed) {
     if (auto* box = ctl<QLineEdit>(view, c.control)) {
       EXPECT_EQ(box->selectedText(), box->text()) << c.message;
     }
-    EXPECT_NE(ctl<QLineEdit>(view, 1043)->text(), "Please Wait!!!");
+    EXPECT_NE(ctl<QLineEdit>(view, kIdStatusBox)->text(), "Please Wait!!!");
   }
   // The same groups once every entry is sendable; the TUNING send reads the
   // board's set range first, which holds its set point.
   fillTheGroups();
   link.calls.clear();
   link.values["55"] = 10000;
-  for (int button : {1003, 1010, 1011}) QTest::mouseClick(view.control(button), Qt::LeftButton);
+  for (int button : {kIdSendTuning, kIdSendCalibrate, kIdSendConfigure})
+    QTest::mouseClick(view.control(button), Qt::LeftButton);
   EXPECT_EQ(link.calls.size(), 2u + 29u);
 }
 
 TEST_F(Failures, ARejectedSampleTimeNeverStartsSampling) {
-  ctl<QLineEdit>(view, 1050)->setText("0.05");
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("0.05");
   auto seen = apptest::answerModals(apptest::pressOk, 2, 1500);
-  QTest::mouseClick(view.control(1027), Qt::LeftButton);
+  QTest::mouseClick(view.control(kIdSample), Qt::LeftButton);
   QTest::qWait(400);
   ASSERT_EQ(seen->size(), 1u) << "the message shows once";
   EXPECT_EQ((*seen)[0].text, "Please enter a number between 0.1 and 60.");
@@ -100,11 +103,11 @@ TEST_F(Failures, ARejectedSampleTimeNeverStartsSampling) {
 }
 
 TEST_F(Failures, ASampleTimeRejectedWhileSamplingStopsIt) {
-  ctl<QLineEdit>(view, 1050)->setText("0.1");
-  QTest::mouseClick(view.control(1027), Qt::LeftButton);
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("0.1");
+  QTest::mouseClick(view.control(kIdSample), Qt::LeftButton);
   ASSERT_TRUE(apptest::waitFor([&] { return link.count("read 05") >= 1; }, 2000));
   auto seen = apptest::answerModals(apptest::pressOk, 2, 1500);
-  ctl<QLineEdit>(view, 1050)->setText("abc");
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("abc");
   const int readsBefore = link.count("read ");
   ASSERT_TRUE(apptest::waitFor([&] { return !view.timerRunning(kSamplingTimerId); }, 2000));
   QTest::qWait(400);
@@ -150,12 +153,12 @@ TEST(InputBeforeTheNextPass, AClickDuringAPassIsHandledWhenItEnds) {
   SlowBoard board;
   apptest::Window window{board.link};
   CTECSETView& view = *window.view;
-  view.ensureWidgetVisible(view.control(1035));
-  ctl<QLineEdit>(view, 1050)->setText("0.1");
-  QTest::mouseClick(view.control(1027), Qt::LeftButton);
-  board.duringFirstPass = [&] { queueClick(view.control(1035)); };  // SEND LATCH CLEAR
+  view.ensureWidgetVisible(view.control(kIdSendLatchClear));
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("0.1");
+  QTest::mouseClick(view.control(kIdSample), Qt::LeftButton);
+  board.duringFirstPass = [&] { queueClick(view.control(kIdSendLatchClear)); };
   ASSERT_TRUE(apptest::waitFor([&] { return board.link.count("write 33") == 1; }, 5000));
-  QTest::mouseClick(view.control(1027), Qt::LeftButton);
+  QTest::mouseClick(view.control(kIdSample), Qt::LeftButton);
   std::vector<std::string> expected = kPass;
   expected.push_back("write 33=1");
   const std::vector<std::string> first(board.link.calls.begin(),
@@ -172,8 +175,8 @@ TEST(InputBeforeTheNextPass, ACloseRequestDuringAPassClosesBeforeTheNext) {
   frame->show();
   QPointer<CMainFrame> guard(frame);
   CTECSETView& view = *frame->view();
-  ctl<QLineEdit>(view, 1050)->setText("0.1");
-  QTest::mouseClick(view.control(1027), Qt::LeftButton);
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("0.1");
+  QTest::mouseClick(view.control(kIdSample), Qt::LeftButton);
   board.duringFirstPass = [&] { queueCloseRequest(frame); };
   ASSERT_TRUE(apptest::waitFor([&] { return guard.isNull(); }, 5000));
   std::vector<std::string> expected = kPass;

@@ -2,6 +2,9 @@
 // names, and the state of every control right after start-up.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +71,44 @@ TEST(FormTables, TemplateMemberAndRoutingTablesAgree) {
   }
 }
 
+// The one place that spells the controls' dialog numbers: each name keeps its
+// number, and every control of the template that has an id has a name.
+TEST(FormTables, EveryControlIdIsNamedWithItsDialogNumber) {
+  const std::pair<int, int> named[] = {
+      {kIdFixedSetTemp, 1000},       {kIdInitialize, 1001},         {kIdPropBand, 1002},
+      {kIdSendTuning, 1003},         {kIdIntegralGain, 1004},       {kIdDerivativeGain, 1005},
+      {kIdControlDeadband, 1006},    {kIdInput1Offset, 1007},       {kIdInput2Offset, 1008},
+      {kIdHeatMultiplier, 1009},     {kIdSendCalibrate, 1010},      {kIdSendConfigure, 1011},
+      {kIdSetTempType, 1013},        {kIdControlType, 1014},        {kIdControlMode, 1015},
+      {kIdSetHighRange, 1016},       {kIdSetLowRange, 1017},        {kIdAlarmType, 1018},
+      {kIdAlarmShutdown, 1019},      {kIdHighAlarm, 1020},          {kIdLowAlarm, 1021},
+      {kIdAlarmDeadband, 1022},      {kIdAlarmLatch, 1023},         {kIdCoolMultiplier, 1024},
+      {kIdComPort, 1025},            {kIdTestSeconds, 1026},        {kIdSample, 1027},
+      {kIdOutputOnOff, 1028},        {kIdAlarmSensor, 1029},        {kIdUnits, 1030},
+      {kIdSensorType, 1031},         {kIdShutdownCounts, 1032},     {kIdCommCheck, 1033},
+      {kIdCommAddress, 1034},        {kIdSendLatchClear, 1035},     {kIdLogTemp, 1036},
+      {kIdLogSetTemp, 1037},         {kIdProgressBar, 1038},        {kIdLogBoxEnable, 1039},
+      {kIdEepromWriteEnable, 1040},  {kIdLogOutput, 1041},          {kIdLogInput2, 1042},
+      {kIdStatusBox, 1043},          {kIdDownloadDefaults, 1044},   {kIdTemp, 1045},
+      {kIdOutput, 1046},             {kIdVerifyDefaults, 1047},     {kIdSetTemp, 1048},
+      {kIdLog, 1049},                {kIdSampleTime, 1050},         {kIdInput2Temp, 1051},
+      {kIdOverCurrentCount, 1052},   {kIdSamplingIndicator, 1053},  {kIdRestartAttempts, 1054},
+      {kIdLowVoltageLamp, 1055},     {kIdOverCurrentLamp, 1056},    {kIdContinuous, 1057},
+      {kIdDisplayEnable, 1058},      {kIdSendGain, 1061},           {kIdEnableCalibration, 1062},
+      {kIdUnlockCode, 1063},         {kIdSendSetRange, 1064},       {kIdGain, 1065},
+  };
+  std::set<int> numbers;
+  for (const auto& [id, number] : named) {
+    EXPECT_EQ(id, number) << "the name of control " << number;
+    numbers.insert(number);
+  }
+  std::set<int> inTemplate;
+  for (const auto& row : formTemplate()) {
+    if (row.id >= 0) inTemplate.insert(row.id);
+  }
+  EXPECT_EQ(numbers, inTemplate);
+}
+
 TEST(FormTables, MembersAndHandlersAreWhereTheTemplateNamesThem) {
   int bound = 0, routed = 0;
   for (const auto& row : formTemplate()) {
@@ -95,12 +136,12 @@ TEST(FormTables, MembersAndHandlersAreWhereTheTemplateNamesThem) {
   EXPECT_EQ(bound, 48);
   EXPECT_EQ(routed, 14);
   // A few rows as the form template gives them.
-  EXPECT_STREQ(findControl(1050)->member, "m_dSampleTime");
-  EXPECT_STREQ(findControl(1025)->member, "m_strComPort");
-  EXPECT_STREQ(findControl(1025)->handler, "OnSelchangeComPort");
-  EXPECT_STREQ(findControl(1040)->handler, "OnEepromWriteEnable");
-  EXPECT_STREQ(findControl(1038)->member, "m_progress");
-  EXPECT_EQ(findControl(1053)->member, nullptr);
+  EXPECT_STREQ(findControl(kIdSampleTime)->member, "m_dSampleTime");
+  EXPECT_STREQ(findControl(kIdComPort)->member, "m_strComPort");
+  EXPECT_STREQ(findControl(kIdComPort)->handler, "OnSelchangeComPort");
+  EXPECT_STREQ(findControl(kIdEepromWriteEnable)->handler, "OnEepromWriteEnable");
+  EXPECT_STREQ(findControl(kIdProgressBar)->member, "m_progress");
+  EXPECT_EQ(findControl(kIdSamplingIndicator)->member, nullptr);
 }
 
 TEST(FormTables, FormFontHasTheFixedBaseUnits) {
@@ -115,7 +156,7 @@ TEST(FormTables, DialogUnitsBecomePixels) {
     QRect px;
   } cases[] = {
       {0, 0, 4, 8, QRect(0, 0, 6, 13)},
-      {24, 18, 40, 14, QRect(36, 29, 60, 23)},    // edit 1000
+      {24, 18, 40, 14, QRect(36, 29, 60, 23)},    // FIXED SET TEMP.'s box
       {21, 253, 48, 14, QRect(32, 411, 72, 23)},  // INITIALIZE: corners rounded on their own
       {0, 0, kFormWidthDu, kFormHeightDu, QRect(0, 0, 890, 915)},
   };
@@ -139,7 +180,7 @@ TEST_F(FormTemplate, EveryControlSitsWhereTheTemplatePutsIt) {
       EXPECT_EQ(shown, QString::fromLatin1(row.text)) << "control #" << i;
     }
   }
-  EXPECT_EQ(ctl<QPushButton>(*view, 1001)->text(), QStringLiteral("INITIALIZE "));
+  EXPECT_EQ(ctl<QPushButton>(*view, kIdInitialize)->text(), QStringLiteral("INITIALIZE "));
 }
 
 TEST_F(FormTemplate, TabFollowsTemplateOrderAndSkipsLampsLabelsAndGroups) {
@@ -154,7 +195,8 @@ TEST_F(FormTemplate, TabFollowsTemplateOrderAndSkipsLampsLabelsAndGroups) {
     while (!(w->focusPolicy() & Qt::TabFocus) || !view->form().inTemplateOrder.contains(w));
     EXPECT_EQ(w, expected[i]) << "tab stop " << i;
   }
-  for (int id : {1053, 1055, 1056}) EXPECT_FALSE(view->control(id)->focusPolicy() & Qt::TabFocus) << id;
+  for (int id : {kIdSamplingIndicator, kIdLowVoltageLamp, kIdOverCurrentLamp})
+    EXPECT_FALSE(view->control(id)->focusPolicy() & Qt::TabFocus) << id;
 }
 
 TEST(FormInWindow, TabKeyGoesRoundTheControlsOnlyStartingAtTheFirst) {
@@ -169,7 +211,8 @@ TEST(FormInWindow, TabKeyGoesRoundTheControlsOnlyStartingAtTheFirst) {
     if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) stops << w;
   }
   ASSERT_EQ(stops.size(), 57);
-  EXPECT_EQ(QApplication::focusWidget(), window.view->control(1000)) << "the window starts on the first control";
+  EXPECT_EQ(QApplication::focusWidget(), window.view->control(kIdFixedSetTemp))
+      << "the window starts on the first control";
 
   stops.first()->setFocus();
   for (int i = 1; i <= stops.size(); ++i) {
@@ -191,17 +234,19 @@ TEST(FormInWindow, ArrowKeysMoveWithinTheGroupThatALabelStarts) {
     Qt::Key key;
     int to;
   } const cases[] = {
-      {1001, Qt::Key_Down, 1000},   // INITIALIZE is the last of the first group: round to its start
-      {1001, Qt::Key_Up, 1000},
-      {1003, Qt::Key_Down, 1007},   // TUNING's Send Box Values, then the CALIBRATE boxes of its group
-      {1003, Qt::Key_Up, 1009},     // wraps to the group's end
-      {1011, Qt::Key_Right, 1016},
-      {1011, Qt::Key_Left, 1017},
-      {1040, Qt::Key_Down, 1035},   // a check box, then the buttons after it
-      {1035, Qt::Key_Right, 1033},
-      {1040, Qt::Key_Up, 1026},     // the seconds box, with no label of its own
-      {1064, Qt::Key_Down, 1062},   // the disabled Send Box Values of OVER CURRENT CALIBRATE is passed over
-      {1058, Qt::Key_Up, 1063},     // ... and so is the disabled GAIN box
+      {kIdInitialize, Qt::Key_Down, kIdFixedSetTemp},  // INITIALIZE is the last of the first group: round to its start
+      {kIdInitialize, Qt::Key_Up, kIdFixedSetTemp},
+      // TUNING's Send Box Values, then the CALIBRATE boxes of its group
+      {kIdSendTuning, Qt::Key_Down, kIdInput1Offset},
+      {kIdSendTuning, Qt::Key_Up, kIdHeatMultiplier},  // wraps to the group's end
+      {kIdSendConfigure, Qt::Key_Right, kIdSetHighRange},
+      {kIdSendConfigure, Qt::Key_Left, kIdSetLowRange},
+      {kIdEepromWriteEnable, Qt::Key_Down, kIdSendLatchClear},  // a check box, then the buttons after it
+      {kIdSendLatchClear, Qt::Key_Right, kIdCommCheck},
+      {kIdEepromWriteEnable, Qt::Key_Up, kIdTestSeconds},  // the seconds box, with no label of its own
+      // the disabled Send Box Values of OVER CURRENT CALIBRATE is passed over
+      {kIdSendSetRange, Qt::Key_Down, kIdEnableCalibration},
+      {kIdDisplayEnable, Qt::Key_Up, kIdUnlockCode},  // ... and so is the disabled GAIN box
   };
   for (const auto& c : cases) {
     window.view->control(c.from)->setFocus();
@@ -212,7 +257,7 @@ TEST(FormInWindow, ArrowKeysMoveWithinTheGroupThatALabelStarts) {
         << QApplication::focusWidget()->objectName().toStdString();
   }
   // An edit box keeps its arrow keys for the caret.
-  auto* edit = ctl<QLineEdit>(*window.view, 1007);
+  auto* edit = ctl<QLineEdit>(*window.view, kIdInput1Offset);
   edit->setText("12");
   edit->setFocus();
   edit->setCursorPosition(2);
@@ -249,8 +294,8 @@ TEST_F(FormTemplate, OpenedListsDropBelowTheirBoxToTheTemplatesHeight) {
     ASSERT_TRUE(apptest::waitFor([&] { return !popup->isVisible(); }, 1000)) << row.id;
   }
   // The port list shows a few of its 255 ports and scrolls; a two-item list shows both.
-  EXPECT_TRUE(ctl<QComboBox>(*view, 1025)->view()->verticalScrollBar()->isEnabled());
-  EXPECT_FALSE(ctl<QComboBox>(*view, 1019)->view()->verticalScrollBar()->isEnabled());
+  EXPECT_TRUE(ctl<QComboBox>(*view, kIdComPort)->view()->verticalScrollBar()->isEnabled());
+  EXPECT_FALSE(ctl<QComboBox>(*view, kIdAlarmShutdown)->view()->verticalScrollBar()->isEnabled());
 }
 
 TEST_F(FormTemplate, TheLogBoxShowsFourColumnsWithinItsWidth) {
@@ -259,7 +304,7 @@ TEST_F(FormTemplate, TheLogBoxShowsFourColumnsWithinItsWidth) {
   view->m_strLog = "SET\tTEMP1\tPOWER\tTEMP2\r\n";
   for (int i = 0; i < 4; ++i) view->m_strLog += " 25.00\t 24.87\t-100.0\t-123.45\r\n";
   view->RefreshForm();
-  auto* log = ctl<QPlainTextEdit>(*view, 1049);
+  auto* log = ctl<QPlainTextEdit>(*view, kIdLog);
   QApplication::processEvents();
   EXPECT_EQ(log->tabStopDistance(), kFormUnits.toPixelsX(32)) << "a tab stop every 32 dialog units";
   QTextCursor row(log->document()->lastBlock().previous());  // the fourth data row
@@ -282,10 +327,12 @@ TEST_F(FormTemplate, StartUpStateOfEveryControl) {
   for (const auto& row : formTemplate()) {
     if (row.id < 0) continue;
     QWidget* w = view->control(row.id);
-    const bool disabledAtStart = row.id == 1061 || row.id == 1065;
+    const bool disabledAtStart = row.id == kIdSendGain || row.id == kIdGain;
     EXPECT_EQ(w->isEnabled(), !disabledAtStart) << row.id;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      const QString expected = row.id == 1050 ? "1" : (row.id == 1026 || row.id == 1065) ? "0" : "";
+      const QString expected = row.id == kIdSampleTime                           ? "1"
+                               : (row.id == kIdTestSeconds || row.id == kIdGain) ? "0"
+                                                                                 : "";
       EXPECT_EQ(e->text(), expected) << row.id;
     } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
       EXPECT_TRUE(log->toPlainText().isEmpty());
@@ -301,12 +348,12 @@ TEST_F(FormTemplate, StartUpStateOfEveryControl) {
       EXPECT_EQ(bar->maximum(), 100);
     }
   }
-  EXPECT_EQ(view->progressBar(), view->control(1038));  // attached by the first exchange
+  EXPECT_EQ(view->progressBar(), view->control(kIdProgressBar));  // attached by the first exchange
   EXPECT_FALSE(view->timerRunning(kSamplingTimerId));
 }
 
 TEST_F(FormTemplate, ListsAreFilledOnceInTheirOrder) {
-  auto* ports = ctl<QComboBox>(*view, 1025);
+  auto* ports = ctl<QComboBox>(*view, kIdComPort);
   ASSERT_EQ(ports->count(), 255);
   for (int i = 0; i < 255; ++i) ASSERT_EQ(ports->itemText(i), QStringLiteral("COM%1").arg(i + 1));
   for (const auto& list : kItemLists) {
@@ -314,16 +361,16 @@ TEST_F(FormTemplate, ListsAreFilledOnceInTheirOrder) {
     ASSERT_EQ(box->count(), static_cast<int>(list.items.size())) << list.caption;
     for (int i = 0; i < box->count(); ++i) EXPECT_EQ(box->itemText(i), QString::fromLatin1(list.items[i]));
   }
-  auto* onOff = ctl<QComboBox>(*view, 1028);
+  auto* onOff = ctl<QComboBox>(*view, kIdOutputOnOff);
   EXPECT_EQ(onOff->itemText(0), "OFF");
   EXPECT_EQ(onOff->itemText(1), "ON");
 }
 
 TEST_F(FormTemplate, StyleNotes) {
-  EXPECT_EQ(ctl<QLineEdit>(*view, 1063)->echoMode(), QLineEdit::Password);
-  EXPECT_FALSE(ctl<QLineEdit>(*view, 1043)->hasFrame());
-  EXPECT_TRUE(ctl<QLineEdit>(*view, 1000)->hasFrame());
-  auto* log = ctl<QPlainTextEdit>(*view, 1049);
+  EXPECT_EQ(ctl<QLineEdit>(*view, kIdUnlockCode)->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(ctl<QLineEdit>(*view, kIdStatusBox)->hasFrame());
+  EXPECT_TRUE(ctl<QLineEdit>(*view, kIdFixedSetTemp)->hasFrame());
+  auto* log = ctl<QPlainTextEdit>(*view, kIdLog);
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -335,27 +382,27 @@ TEST_F(FormTemplate, EveryBoxListAndLampIsNamedForAccessibility) {
     QWidget* w = view->control(row.id);
     EXPECT_FALSE(w->accessibleName().isEmpty()) << row.id;
   }
-  EXPECT_EQ(view->control(1050)->accessibleName(), "SAMPLE TIME IN SECONDS");
-  EXPECT_EQ(view->control(1025)->accessibleName(), "SELECT COMM PORT");
-  EXPECT_EQ(view->control(1053)->accessibleName(), "SAMPLING INDICATOR");
-  EXPECT_FALSE(view->control(1026)->accessibleName().isEmpty());
-  EXPECT_FALSE(view->control(1063)->accessibleName().isEmpty());
+  EXPECT_EQ(view->control(kIdSampleTime)->accessibleName(), "SAMPLE TIME IN SECONDS");
+  EXPECT_EQ(view->control(kIdComPort)->accessibleName(), "SELECT COMM PORT");
+  EXPECT_EQ(view->control(kIdSamplingIndicator)->accessibleName(), "SAMPLING INDICATOR");
+  EXPECT_FALSE(view->control(kIdTestSeconds)->accessibleName().isEmpty());
+  EXPECT_FALSE(view->control(kIdUnlockCode)->accessibleName().isEmpty());
 }
 
 TEST_F(FormTemplate, LampsTurnOnByClickAndOffOnlyByTheProgram) {
   view->show();
-  auto* lamp = ctl<Lamp>(*view, 1055);
+  auto* lamp = ctl<Lamp>(*view, kIdLowVoltageLamp);
   QTest::mouseClick(lamp, Qt::LeftButton);
   EXPECT_TRUE(lamp->isChecked());
   QTest::mouseClick(lamp, Qt::LeftButton);
   EXPECT_TRUE(lamp->isChecked()) << "a second click leaves it on";
-  EXPECT_FALSE(ctl<Lamp>(*view, 1056)->isChecked()) << "lamps are not exclusive";
-  view->SetLamp(1055, false);
-  EXPECT_FALSE(view->IsLampOn(1055));
-  view->SetLamp(1053, true);
-  view->SetLamp(1056, true);
-  EXPECT_TRUE(view->IsLampOn(1053));
-  EXPECT_TRUE(view->IsLampOn(1056));
+  EXPECT_FALSE(ctl<Lamp>(*view, kIdOverCurrentLamp)->isChecked()) << "lamps are not exclusive";
+  view->SetLamp(kIdLowVoltageLamp, false);
+  EXPECT_FALSE(view->IsLampOn(kIdLowVoltageLamp));
+  view->SetLamp(kIdSamplingIndicator, true);
+  view->SetLamp(kIdOverCurrentLamp, true);
+  EXPECT_TRUE(view->IsLampOn(kIdSamplingIndicator));
+  EXPECT_TRUE(view->IsLampOn(kIdOverCurrentLamp));
 }
 
 TEST_F(FormTemplate, ProgressBarStepsByTenAndStartsOverPastTheEnd) {

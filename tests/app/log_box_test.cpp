@@ -18,7 +18,7 @@ class LogBoxTest : public ::testing::Test {
  protected:
   apptest::CallLog link;
   std::unique_ptr<CTECSETView> view = apptest::makeView(link);
-  QPlainTextEdit* box = ctl<QPlainTextEdit>(*view, 1049);
+  QPlainTextEdit* box = ctl<QPlainTextEdit>(*view, kIdLog);
 };
 
 TEST_F(LogBoxTest, RowsEndInCrLfInTheMemberAndShowAsLines) {

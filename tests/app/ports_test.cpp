@@ -40,27 +40,22 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPortList = 1025;
-constexpr int kStatusBox = 1043;
-constexpr int kCommCheck = 1033;
-constexpr int kInitialize = 1001;
-
 class Ports : public ::testing::Test {
  protected:
   Ports() { system.setEnvironment(); }
 
   // Chooses COMn with the keyboard on the closed list, as a technician does.
   void choose(int com) {
-    auto* ports = ctl<QComboBox>(*window->view, kPortList);
+    auto* ports = ctl<QComboBox>(*window->view, kIdComPort);
     ports->setCurrentIndex(com - 2);
     ports->setFocus();
     QTest::keyClick(ports, Qt::Key_Down);
     ASSERT_EQ(ports->currentText(), QStringLiteral("COM%1").arg(com));
   }
-  QString status() const { return ctl<QLineEdit>(*window->view, kStatusBox)->text(); }
+  QString status() const { return ctl<QLineEdit>(*window->view, kIdStatusBox)->text(); }
   QString messagePane() const { return window->frame->paneTexts()[0]; }
   QString toolTip(int com) const {
-    return ctl<QComboBox>(*window->view, kPortList)->itemData(com - 1, Qt::ToolTipRole).toString();
+    return ctl<QComboBox>(*window->view, kIdComPort)->itemData(com - 1, Qt::ToolTipRole).toString();
   }
 
   kt246test::FakeSystem system;
@@ -81,7 +76,7 @@ TEST_F(Ports, MenuBarHasThePortMenu) {
 // whether it is present, and the status bar shows it while the list is open
 // on the item.
 TEST_F(Ports, ListItemsNameTheirDevices) {
-  auto* ports = ctl<QComboBox>(*window->view, kPortList);
+  auto* ports = ctl<QComboBox>(*window->view, kIdComPort);
   ASSERT_EQ(ports->count(), 255);
   system.writeUserMap("COM3 = /dev/ttyUSB0\n");
   ports->showPopup();
@@ -216,7 +211,7 @@ TEST_F(Ports, BoardOnTheNetwork) {
 
   choose(7);
   EXPECT_EQ(status(), "");
-  QTest::mouseClick(window->view->control(kCommCheck), Qt::LeftButton);
+  QTest::mouseClick(window->view->control(kIdCommCheck), Qt::LeftButton);
   EXPECT_EQ(status(), "COMM OK      ");
   window.reset();  // closes the port
 }
@@ -232,11 +227,11 @@ TEST_F(Ports, UnplugAndReplug) {
   auto board = std::make_unique<kt246test::Simulator>(std::vector<std::string>{}, link);
 
   choose(6);
-  QTest::mouseClick(window->view->control(kCommCheck), Qt::LeftButton);
+  QTest::mouseClick(window->view->control(kIdCommCheck), Qt::LeftButton);
   EXPECT_EQ(status(), "COMM OK      ");
   board.reset();
 
-  for (int button : {kCommCheck, kInitialize, kCommCheck}) {
+  for (int button : {kIdCommCheck, kIdInitialize, kIdCommCheck}) {
     const auto start = Clock::now();
     QTest::mouseClick(window->view->control(button), Qt::LeftButton);
     EXPECT_EQ(status(), "COMM ERROR!!!") << button;
@@ -245,7 +240,7 @@ TEST_F(Ports, UnplugAndReplug) {
 
   board = std::make_unique<kt246test::Simulator>(std::vector<std::string>{}, link);
   choose(6);
-  QTest::mouseClick(window->view->control(kCommCheck), Qt::LeftButton);
+  QTest::mouseClick(window->view->control(kIdCommCheck), Qt::LeftButton);
   EXPECT_EQ(status(), "COMM OK      ");
 
   board.reset();

@@ -46,9 +46,15 @@ TEST_F(Routing, EveryClickReachesItsHandler) {
     int calls;              // transactions it makes
     int questions;          // answered Yes
   } cases[] = {
-      {1001, "read 50", 31, 0}, {1003, "write 1c=0", 5, 0}, {1010, "write 26=0", 4, 0},
-      {1011, "write 29=0", 20, 0}, {1044, "read 50", 29 + 30, 2}, {1047, "read 50", 30, 0},
-      {1040, "write 34=0", 1, 0}, {1035, "write 33=1", 1, 0}, {1033, "read 01", 1, 0},
+      {kIdInitialize, "read 50", 31, 0},
+      {kIdSendTuning, "write 1c=0", 5, 0},
+      {kIdSendCalibrate, "write 26=0", 4, 0},
+      {kIdSendConfigure, "write 29=0", 20, 0},
+      {kIdDownloadDefaults, "read 50", 29 + 30, 2},
+      {kIdVerifyDefaults, "read 50", 30, 0},
+      {kIdEepromWriteEnable, "write 34=0", 1, 0},
+      {kIdSendLatchClear, "write 33=1", 1, 0},
+      {kIdCommCheck, "read 01", 1, 0},
   };
   for (const auto& c : cases) {
     link.calls.clear();
@@ -70,34 +76,34 @@ TEST_F(Routing, EnterOnAFocusedButtonPressesItAsSpaceDoes) {
   } const keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier}};
   for (const auto& k : keys) {
     link.calls.clear();
-    view.control(1035)->setFocus();  // SEND LATCH CLEAR
-    QTest::keyClick(view.control(1035), k.key, k.modifiers);
+    view.control(kIdSendLatchClear)->setFocus();
+    QTest::keyClick(view.control(kIdSendLatchClear), k.key, k.modifiers);
     EXPECT_EQ(link.calls, std::vector<std::string>{"write 33=1"}) << QKeySequence(k.key).toString().toStdString();
   }
   link.calls.clear();
-  view.control(1040)->setFocus();  // Enter is no click of a check box
-  QTest::keyClick(view.control(1040), Qt::Key_Return);
+  view.control(kIdEepromWriteEnable)->setFocus();  // Enter is no click of a check box
+  QTest::keyClick(view.control(kIdEepromWriteEnable), Qt::Key_Return);
   EXPECT_TRUE(link.calls.empty());
 }
 
 TEST_F(Routing, EnableCalibrationThenSendGain) {
-  QTest::keyClicks(view.control(1063), "LUMO");
-  QTest::mouseClick(view.control(1062), Qt::LeftButton);
-  EXPECT_FALSE(view.control(1065)->isEnabled()) << "the code is compared with its case";
-  ctl<QLineEdit>(view, 1063)->clear();
-  QTest::keyClicks(view.control(1063), "lumo");
-  QTest::mouseClick(view.control(1062), Qt::LeftButton);
-  EXPECT_TRUE(view.control(1065)->isEnabled());
-  EXPECT_TRUE(view.control(1061)->isEnabled());
-  EXPECT_FALSE(view.control(1062)->isEnabled());
-  EXPECT_TRUE(ctl<QLineEdit>(view, 1063)->text().isEmpty());
-  ctl<QLineEdit>(view, 1065)->setText("-12");
-  QTest::mouseClick(view.control(1061), Qt::LeftButton);
+  QTest::keyClicks(view.control(kIdUnlockCode), "LUMO");
+  QTest::mouseClick(view.control(kIdEnableCalibration), Qt::LeftButton);
+  EXPECT_FALSE(view.control(kIdGain)->isEnabled()) << "the code is compared with its case";
+  ctl<QLineEdit>(view, kIdUnlockCode)->clear();
+  QTest::keyClicks(view.control(kIdUnlockCode), "lumo");
+  QTest::mouseClick(view.control(kIdEnableCalibration), Qt::LeftButton);
+  EXPECT_TRUE(view.control(kIdGain)->isEnabled());
+  EXPECT_TRUE(view.control(kIdSendGain)->isEnabled());
+  EXPECT_FALSE(view.control(kIdEnableCalibration)->isEnabled());
+  EXPECT_TRUE(ctl<QLineEdit>(view, kIdUnlockCode)->text().isEmpty());
+  ctl<QLineEdit>(view, kIdGain)->setText("-12");
+  QTest::mouseClick(view.control(kIdSendGain), Qt::LeftButton);
   EXPECT_EQ(link.calls, std::vector<std::string>{"write 10=-12"});
 }
 
 TEST_F(Routing, RefreshNeverSelectsAPortButKeysOnTheClosedListDo) {
-  auto* ports = ctl<QComboBox>(view, 1025);
+  auto* ports = ctl<QComboBox>(view, kIdComPort);
   view.m_strComPort = "COM7";
   view.RefreshForm();
   EXPECT_EQ(ports->currentText(), "COM7");
@@ -121,15 +127,15 @@ TEST_F(Routing, RefreshNeverSelectsAPortButKeysOnTheClosedListDo) {
 }
 
 TEST_F(Routing, TheWheelChangesAListOnlyWhileItHasTheFocus) {
-  auto* ports = ctl<QComboBox>(view, 1025);
-  auto* sensor = ctl<QComboBox>(view, 1031);
+  auto* ports = ctl<QComboBox>(view, kIdComPort);
+  auto* sensor = ctl<QComboBox>(view, kIdSensorType);
   auto turnWheel = [](QWidget* list) {
     const QPointF at(list->width() / 2.0, list->height() / 2.0);
     QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(list, &wheel);
   };
-  view.control(1000)->setFocus();
+  view.control(kIdFixedSetTemp)->setFocus();
   for (QComboBox* list : {ports, sensor}) {
     turnWheel(list);
     EXPECT_EQ(list->currentIndex(), -1) << list->accessibleName().toStdString();
@@ -166,23 +172,23 @@ TEST_F(Routing, ChoosingAPortPaintsTheOpenResultThenTheTest) {
     QStringList shown;
   } const cases[] = {{1, {"OPEN OK", "TESTING PLEASE WAIT", ""}},
                      {0, {"OPEN FAIL", "TESTING PLEASE WAIT", "OPEN FAIL"}}};
-  auto* status = ctl<QLineEdit>(view, 1043);
+  auto* status = ctl<QLineEdit>(view, kIdStatusBox);
   view.ensureWidgetVisible(status);
   for (const Case& c : cases) {
     QStringList shown;
     auto changed = QObject::connect(status, &QLineEdit::textChanged, [&](const QString& t) { shown << t; });
     PaintSpy spy(status);
-    ctl<QLineEdit>(view, 1026)->setText("99");
+    ctl<QLineEdit>(view, kIdTestSeconds)->setText("99");
     link.openResult = c.opened;
-    view.control(1025)->setFocus();
-    QTest::keyClick(view.control(1025), Qt::Key_Down);
+    view.control(kIdComPort)->setFocus();
+    QTest::keyClick(view.control(kIdComPort), Qt::Key_Down);
     QObject::disconnect(changed);
     EXPECT_EQ(shown, c.shown) << c.opened;
     // Painted, not only set: the open result was on the screen before the test's text.
     const qsizetype result = spy.painted.indexOf(c.shown[0]);
     EXPECT_TRUE(result >= 0 && result < spy.painted.indexOf(c.shown[1]))
         << "painted: " << spy.painted.join('|').toStdString();
-    EXPECT_NE(ctl<QLineEdit>(view, 1026)->text(), "99");
+    EXPECT_NE(ctl<QLineEdit>(view, kIdTestSeconds)->text(), "99");
   }
 }
 
@@ -190,7 +196,7 @@ TEST_F(Routing, ChoosingAPortPaintsTheOpenResultThenTheTest) {
 // opened list is painted again when the list closes, before the port is
 // touched, so no remains of the list stay over the status box meanwhile.
 TEST_F(Routing, ChoosingInTheOpenedPortListRepaintsTheFormUnderItFirst) {
-  auto* ports = ctl<QComboBox>(view, 1025);
+  auto* ports = ctl<QComboBox>(view, kIdComPort);
   QWidget* popup = nullptr;
   std::vector<std::string> seen;
   struct Watch : QObject {
@@ -203,7 +209,7 @@ TEST_F(Routing, ChoosingInTheOpenedPortListRepaintsTheFormUnderItFirst) {
     }
   } watch;
   watch.seen = &seen;
-  view.control(1001)->installEventFilter(&watch);
+  view.control(kIdInitialize)->installEventFilter(&watch);
   link.onCall = [&](const std::string& call) { seen.push_back(call); };
 
   ports->showPopup();
@@ -211,8 +217,9 @@ TEST_F(Routing, ChoosingInTheOpenedPortListRepaintsTheFormUnderItFirst) {
   watch.popup = popup;
   popup->installEventFilter(&watch);
   ASSERT_TRUE(apptest::waitFor([&] { return popup->isVisible(); }, 1000));
-  ASSERT_TRUE(QRect(popup->geometry()).intersects(QRect(view.control(1001)->mapToGlobal(QPoint(0, 0)),
-                                                        view.control(1001)->size())))
+  ASSERT_TRUE(QRect(popup->geometry())
+                  .intersects(QRect(view.control(kIdInitialize)->mapToGlobal(QPoint(0, 0)),
+                                    view.control(kIdInitialize)->size())))
       << "the opened list lies over INITIALIZE";
   QAbstractItemView* items = ports->view();
   seen.clear();
@@ -226,16 +233,16 @@ TEST_F(Routing, ChoosingInTheOpenedPortListRepaintsTheFormUnderItFirst) {
   for (const auto& s : seen) order += s + "; ";
   EXPECT_TRUE(closed < painted && painted < portClosed) << "list closed, form repainted, then the port: " << order;
   EXPECT_EQ(link.count("open COM3"), 1);
-  view.control(1001)->removeEventFilter(&watch);
+  view.control(kIdInitialize)->removeEventFilter(&watch);
   popup->removeEventFilter(&watch);
 }
 
 TEST_F(Routing, SamplingTimerRunsPassesAlsoInsideAModalBox) {
-  ctl<QLineEdit>(view, 1050)->setText("0.1");
-  QTest::mouseClick(view.control(1027), Qt::LeftButton);
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("0.1");
+  QTest::mouseClick(view.control(kIdSample), Qt::LeftButton);
   EXPECT_TRUE(view.timerRunning(kSamplingTimerId));
   EXPECT_EQ(view.timerPeriod(kSamplingTimerId), 100);
-  EXPECT_TRUE(view.IsLampOn(1053));
+  EXPECT_TRUE(view.IsLampOn(kIdSamplingIndicator));
   EXPECT_TRUE(link.calls.empty()) << "no pass at the click";
 
   int passesInside = 0;
@@ -249,9 +256,9 @@ TEST_F(Routing, SamplingTimerRunsPassesAlsoInsideAModalBox) {
   about.DoModal();
   EXPECT_GE(passesInside, 2);
 
-  QTest::mouseClick(view.control(1027), Qt::LeftButton);
+  QTest::mouseClick(view.control(kIdSample), Qt::LeftButton);
   EXPECT_FALSE(view.timerRunning(kSamplingTimerId));
-  EXPECT_FALSE(view.IsLampOn(1053));
+  EXPECT_FALSE(view.IsLampOn(kIdSamplingIndicator));
 }
 
 TEST_F(Routing, SendSetRangeWritesTwiceAboutThreeSecondsApart) {
@@ -259,7 +266,7 @@ TEST_F(Routing, SendSetRangeWritesTwiceAboutThreeSecondsApart) {
   std::vector<qint64> at;
   link.onCall = [&](const std::string&) { at.push_back(clock.elapsed()); };
   clock.start();
-  QTest::mouseClick(view.control(1064), Qt::LeftButton);
+  QTest::mouseClick(view.control(kIdSendSetRange), Qt::LeftButton);
   EXPECT_EQ(link.calls, (std::vector<std::string>{"write 70=4", "write 70=6"}));
   ASSERT_EQ(at.size(), 2u);
   EXPECT_GT(at[1] - at[0], 1900);

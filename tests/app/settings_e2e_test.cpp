@@ -33,7 +33,7 @@ struct Tecset : apptest::Tecset {
       : apptest::Tecset(sim.devicePath(), arguments) {}
   CTECSETView& view() { return *app.view(); }
   void chooseCom1() {
-    ctl<QComboBox>(view(), 1025)->setCurrentIndex(0);
+    ctl<QComboBox>(view(), kIdComPort)->setCurrentIndex(0);
     view().OnSelchangeComPort();
     ASSERT_EQ(view().m_bPortOpen, 1);
   }
@@ -101,7 +101,7 @@ TEST(SettingsAgainstTheSimulator, ABoardSavedAndOpenedAgainFillsEveryMemberAlike
       EXPECT_EQ(fresh.view().*row.member.number, board.view().*row.member.number) << row.caption;
     }
   }
-  EXPECT_EQ(ctl<QComboBox>(fresh.view(), 1031)->currentText(), "THERMISTOR 7 100K");
+  EXPECT_EQ(ctl<QComboBox>(fresh.view(), kIdSensorType)->currentText(), "THERMISTOR 7 100K");
 }
 
 TEST(SettingsAgainstTheSimulator, SendAllWritesTheThreeGroupsThenCompareFindsThemAlike) {
@@ -168,8 +168,8 @@ TEST(SettingsAgainstTheSimulator, ARejectedEntryStopsEveryCommandThatReadsTheFor
   ASSERT_TRUE(tecset.started);
   tecset.chooseCom1();
   CTECSETView& view = tecset.view();
-  auto* multiplier = ctl<QLineEdit>(view, 1024);
-  auto* sampleTime = ctl<QLineEdit>(view, 1050);
+  auto* multiplier = ctl<QLineEdit>(view, kIdCoolMultiplier);
+  auto* sampleTime = ctl<QLineEdit>(view, kIdSampleTime);
   const struct {
     const char* command;
     int id;
@@ -234,7 +234,7 @@ TEST(SettingsAgainstTheSimulator, AValueThatDoesNotReadBackIsNeitherSavedNorSent
   Tecset tecset(sim);
   ASSERT_TRUE(tecset.started);
   tecset.initialize();
-  auto* box = ctl<QLineEdit>(tecset.view(), 1002);
+  auto* box = ctl<QLineEdit>(tecset.view(), kIdPropBand);
   EXPECT_EQ(box->text(), "-21474836.48") << "shown as before";
 
   const QString refused =

@@ -55,16 +55,16 @@ TEST(SharedBoardForAMinute, EveryClientGetsItsOwnReplies) {
     app.setLockKeysFactory([] { return std::make_unique<apptest::LockKeysOff>(); });
     ASSERT_TRUE(app.InitInstance({"TECSET"}));
     CTECSETView* view = app.view();
-    auto* ports = ctl<QComboBox>(*view, 1025);
+    auto* ports = ctl<QComboBox>(*view, kIdComPort);
     ports->setCurrentIndex(9);
     ports->setFocus();
     QTest::keyClick(ports, Qt::Key_Down);
     ASSERT_EQ(ports->currentText(), QStringLiteral("COM11"));
-    ctl<QLineEdit>(*view, 1050)->setText("0.1");
-    QTest::mouseClick(view->control(1027), Qt::LeftButton);  // SAMPLE
+    ctl<QLineEdit>(*view, kIdSampleTime)->setText("0.1");
+    QTest::mouseClick(view->control(kIdSample), Qt::LeftButton);
     const auto end = Clock::now() + kMinute;
     apptest::waitFor([&] { return Clock::now() >= end; }, 70000);
-    QTest::mouseClick(view->control(1027), Qt::LeftButton);
+    QTest::mouseClick(view->control(kIdSample), Qt::LeftButton);
 
     const TrendBuffer& trend = app.frame()->watch()->trend();
     EXPECT_GE(trend.size(), 200u) << "passes in a minute at 0.1 s";

@@ -165,7 +165,7 @@ TEST_F(Shell, TheMessagePaneShowsReadyAgainAfterABoxRaisedWhileAMenuIsOpen) {
   };
   Flash* flash = new Flash;
   viewMenu->setStyle(flash);
-  ctl<QLineEdit>(view, 1050)->setText("-1e308");
+  ctl<QLineEdit>(view, kIdSampleTime)->setText("-1e308");
   flash->duringFlash = [&] { view.OnTimer(kSamplingTimerId); };
   auto seen = apptest::answerModals(apptest::pressOk);
   menuBar()->setActiveAction(menuBar()->actions()[2]);
@@ -173,7 +173,7 @@ TEST_F(Shell, TheMessagePaneShowsReadyAgainAfterABoxRaisedWhileAMenuIsOpen) {
   QTest::mouseClick(viewMenu, Qt::LeftButton, {}, viewMenu->actionGeometry(viewMenu->actions()[0]).center());  // Trend
   ASSERT_TRUE(apptest::waitFor([&] { return seen->size() == 1 && !QApplication::activeModalWidget(); }, 3000));
   EXPECT_EQ((*seen)[0].text, "Please enter a number between 0.1 and 60.");
-  QTest::mouseClick(view.control(1000), Qt::LeftButton);
+  QTest::mouseClick(view.control(kIdFixedSetTemp), Qt::LeftButton);
   EXPECT_TRUE(apptest::waitFor([&] { return frame->paneTexts()[0] == "Ready"; }, 1000));
   // And after every menu opened and closed afterwards.
   menuBar()->setActiveAction(menuBar()->actions()[2]);
@@ -186,7 +186,7 @@ TEST_F(Shell, TheMessagePaneShowsReadyAgainAfterABoxRaisedWhileAMenuIsOpen) {
 }
 
 TEST_F(Shell, EditingKeysAreTakenByTheAcceleratorTableEvenInAnEditBox) {
-  auto* edit = ctl<QLineEdit>(*app.view(), 1000);
+  auto* edit = ctl<QLineEdit>(*app.view(), kIdFixedSetTemp);
   edit->setFocus();
   apptest::waitFor([&] { return edit->hasFocus(); }, 1000);
   QTest::keyClicks(edit, "abc");
@@ -206,7 +206,7 @@ TEST_F(Shell, EditingKeysAreTakenByTheAcceleratorTableEvenInAnEditBox) {
 }
 
 TEST_F(Shell, NewShowsTheMembersAgainAndRestoresTheCaption) {
-  auto* edit = ctl<QLineEdit>(*app.view(), 1000);
+  auto* edit = ctl<QLineEdit>(*app.view(), kIdFixedSetTemp);
   app.view()->m_strFixedSetTemp = " 25.00";
   app.view()->RefreshForm();
   edit->setFocus();
@@ -279,8 +279,8 @@ TEST(ShellAlone, EveryCloseRequestClosesThePortBeforeTheWindowGoes) {
 }
 
 TEST_F(Shell, ClosingClosesThePortFirstAlsoWhileSampling) {
-  ctl<QLineEdit>(*app.view(), 1050)->setText("0.1");
-  QTest::mouseClick(app.view()->control(1027), Qt::LeftButton);
+  ctl<QLineEdit>(*app.view(), kIdSampleTime)->setText("0.1");
+  QTest::mouseClick(app.view()->control(kIdSample), Qt::LeftButton);
   apptest::waitFor([&] { return link.count("read 05") >= 1; }, 2000);
   QPointer<CMainFrame> guard(frame);
   frame->OnCommand(ids::kAppExit);

@@ -164,7 +164,7 @@ TEST_F(Trend, TheViewMenuHasItsItemsPromptsAndCtrlT) {
   // Ctrl+T on the form brings back the one Trend window, not a second one.
   trend->close();
   ASSERT_FALSE(trend->isVisible());
-  QTest::keyClick(window.view->control(1000), Qt::Key_T, Qt::ControlModifier);
+  QTest::keyClick(window.view->control(kIdFixedSetTemp), Qt::Key_T, Qt::ControlModifier);
   EXPECT_TRUE(trend->isVisible());
   EXPECT_EQ(trend->windowTitle(), "Trend");
   EXPECT_FALSE(trend->isModal());
@@ -181,10 +181,14 @@ TEST_F(Trend, EachPassReachesTheTrendWithTheValuesOfTheBoxes) {
   EXPECT_EQ(link.calls.size() - before, 18u);
   const TrendBuffer& t = watch().trend();
   ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(TrendValueText(kTemp, t.raw(2, kTemp)), ctl<QLineEdit>(*window.view, 1045)->text().trimmed().toStdString());
-  EXPECT_EQ(TrendValueText(kOutput, t.raw(2, kOutput)), ctl<QLineEdit>(*window.view, 1046)->text().trimmed().toStdString());
-  EXPECT_EQ(TrendValueText(kSet, t.raw(2, kSet)), ctl<QLineEdit>(*window.view, 1048)->text().trimmed().toStdString());
-  EXPECT_EQ(TrendValueText(kInput2, t.raw(2, kInput2)), ctl<QLineEdit>(*window.view, 1051)->text().trimmed().toStdString());
+  EXPECT_EQ(TrendValueText(kTemp, t.raw(2, kTemp)),
+            ctl<QLineEdit>(*window.view, kIdTemp)->text().trimmed().toStdString());
+  EXPECT_EQ(TrendValueText(kOutput, t.raw(2, kOutput)),
+            ctl<QLineEdit>(*window.view, kIdOutput)->text().trimmed().toStdString());
+  EXPECT_EQ(TrendValueText(kSet, t.raw(2, kSet)),
+            ctl<QLineEdit>(*window.view, kIdSetTemp)->text().trimmed().toStdString());
+  EXPECT_EQ(TrendValueText(kInput2, t.raw(2, kInput2)),
+            ctl<QLineEdit>(*window.view, kIdInput2Temp)->text().trimmed().toStdString());
   EXPECT_EQ(t.raw(0, kTemp), 2431);
 }
 
@@ -405,7 +409,7 @@ TEST_F(Trend, AWriteErrorStopsTheRecordingWithAMessageAndSamplingGoesOn) {
   full.rlim_cur = static_cast<rlim_t>(QFileInfo(path).size()) + 20;
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-  ctl<QLineEdit>(*window.view, 1050)->setText("0.1");
+  ctl<QLineEdit>(*window.view, kIdSampleTime)->setText("0.1");
   window.view->OnSample();
   // The message waits for OK while the sampling timer goes on making passes.
   std::size_t passesWhileShown = 0;

@@ -54,7 +54,7 @@ class TuningWindows : public ::testing::Test {
   explicit TuningWindows(const Args& simArgs) : sim(simArgs) {
     window = std::make_unique<apptest::Window>(SetupProgramLink());
     EXPECT_EQ(SetupProgramLink().opencom(sim.devicePath().c_str()), 1) << "the port opened";
-    ctl<QLineEdit>(*view(), 1050)->setText("0.1");
+    ctl<QLineEdit>(*view(), kIdSampleTime)->setText("0.1");
   }
   ~TuningWindows() override {
     window.reset();
@@ -118,7 +118,7 @@ TEST_F(StepTestWindowTest, SettlesMarksTheTrendAddsATrialAndPutsTheSetPointBack)
   for (const auto& w : WritesIn(sim.frames())) writes.push_back(w.code + "=" + std::to_string(w.value));
   EXPECT_EQ(writes, (std::vector<std::string>{"1c=3100", "1d=200", "1e=400", "1f=0", "25=0", "1c=3000", "1d=200",
                                                "1e=400", "1f=0", "25=0"}));
-  EXPECT_EQ(ctl<QLineEdit>(*view(), 1000)->text(), " 30.00");
+  EXPECT_EQ(ctl<QLineEdit>(*view(), kIdFixedSetTemp)->text(), " 30.00");
 
   char name[] = "/tmp/kt246-trials-XXXXXX";
   const std::filesystem::path folder = ::mkdtemp(name);
@@ -192,7 +192,7 @@ TEST_F(AutotuneWindowTest, FindsProposesAppliesAndPutsBackWhatTheRelayChanged) {
   after["1e"] = proposed.integralGainRaw;
   after["1f"] = proposed.derivativeGainRaw;
   EXPECT_EQ(LeftChanged(sim.frames(), after), "");
-  EXPECT_EQ(ctl<QLineEdit>(*view(), 1002)->text().trimmed().toStdString(),
+  EXPECT_EQ(ctl<QLineEdit>(*view(), kIdPropBand)->text().trimmed().toStdString(),
             QString::number(proposed.propBand(), 'f', 2).toStdString());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue.h"
+#include "control_ids.h"
 #include "conversions.h"
 
 using namespace tecset;
@@ -109,8 +110,8 @@ TEST(Catalogue, StatusBitsDriveTheTwoLamps) {
     bool lowVoltage;
     bool overCurrent;
   } const cases[] = {{0x48, true, true}, {0x40, true, false}, {0x08, false, true}, {0xb7, false, false}};
-  ASSERT_EQ(kStatusLamps[0].control, 1055);
-  ASSERT_EQ(kStatusLamps[1].control, 1056);
+  ASSERT_EQ(kStatusLamps[0].control, kIdLowVoltageLamp);
+  ASSERT_EQ(kStatusLamps[1].control, kIdOverCurrentLamp);
   for (const Case& c : cases) {
     EXPECT_EQ((c.raw & kStatusLamps[0].bit) != 0, c.lowVoltage) << std::hex << c.raw;
     EXPECT_EQ((c.raw & kStatusLamps[1].bit) != 0, c.overCurrent) << std::hex << c.raw;
@@ -211,12 +212,16 @@ TEST(Catalogue, ItemLists) {
     const char* first;
     const char* last;
   } const cases[] = {
-      {1013, 6, "COMPUTER SET VALUE", "DISPLAY SET"},     {1014, 3, "DEADBAND CONTROL", "COMPUTER CONTROL"},
-      {1015, 2, "HEAT WP1+ AND WP2-", "HEAT WP2+ AND WP1-"}, {1018, 4, "NO ALARMS PICKED", "COMPUTER CONTROLLED"},
-      {1019, 2, "NO SHUTDOWN IF ALARM", "MAIN OUT SHUTDOWN IF ALARM"},
-      {1023, 2, "ALARM LATCH OFF", "ALARM LATCH ON"},     {1031, 7, "THERMISTOR 1 5K", "THERMISTOR 7 100K"},
-      {1028, 2, "OFF", "ON"},                            {1029, 2, "CONTROL SENSOR", "INPUT2 SENSOR"},
-      {1030, 2, "DEG F", "DEG C"},
+      {kIdSetTempType, 6, "COMPUTER SET VALUE", "DISPLAY SET"},
+      {kIdControlType, 3, "DEADBAND CONTROL", "COMPUTER CONTROL"},
+      {kIdControlMode, 2, "HEAT WP1+ AND WP2-", "HEAT WP2+ AND WP1-"},
+      {kIdAlarmType, 4, "NO ALARMS PICKED", "COMPUTER CONTROLLED"},
+      {kIdAlarmShutdown, 2, "NO SHUTDOWN IF ALARM", "MAIN OUT SHUTDOWN IF ALARM"},
+      {kIdAlarmLatch, 2, "ALARM LATCH OFF", "ALARM LATCH ON"},
+      {kIdSensorType, 7, "THERMISTOR 1 5K", "THERMISTOR 7 100K"},
+      {kIdOutputOnOff, 2, "OFF", "ON"},
+      {kIdAlarmSensor, 2, "CONTROL SENSOR", "INPUT2 SENSOR"},
+      {kIdUnits, 2, "DEG F", "DEG C"},
   };
   ASSERT_EQ(kItemLists.size(), std::size(cases));
   for (std::size_t i = 0; i < kItemLists.size(); ++i) {
@@ -225,7 +230,7 @@ TEST(Catalogue, ItemLists) {
     ASSERT_EQ(list.items.size(), cases[i].count) << list.caption;
     EXPECT_STREQ(list.items.front(), cases[i].first) << list.caption;
     EXPECT_STREQ(list.items.back(), cases[i].last) << list.caption;
-    EXPECT_EQ(list.sorted, list.control == 1028) << list.caption;
+    EXPECT_EQ(list.sorted, list.control == kIdOutputOnOff) << list.caption;
     // Each list's member is the one its register row fills.
     bool bound = false;
     for (const Register& row : kRegisters) bound |= row.member.number == list.member && row.control == list.control;

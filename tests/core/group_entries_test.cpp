@@ -9,8 +9,16 @@
 #include "recording.h"
 
 using coretest::Journal;
+using coretest::RefusalEntry;
 using coretest::Rig;
 using tecset::EntryFault;
+using tecset::kIdCommAddress;
+using tecset::kIdInput2Offset;
+using tecset::kIdIntegralGain;
+using tecset::kIdRestartAttempts;
+using tecset::kIdSetLowRange;
+using tecset::kIdSetTempType;
+using tecset::kIdUnits;
 
 namespace {
 
@@ -94,25 +102,27 @@ TEST(GroupEntries, ABadEntrySendsNothingAndNamesTheFirstInWriteOrder) {
   const Case cases[] = {
       {"TUNING abc", &tecset::ViewCore::OnSendTuning,
        [](tecset::ViewMembers& v) { v.m_strIntegralGain = "abc"; v.m_strControlDeadband = ""; },
-       "refuse 1004 INTEGRAL GAIN: the box does not hold a decimal number. Nothing was sent."},
+       RefusalEntry(kIdIntegralGain, "INTEGRAL GAIN: the box does not hold a decimal number. Nothing was sent.")},
       {"CALIBRATE empty", &tecset::ViewCore::OnSendCalibrate,
        [](tecset::ViewMembers& v) { v.m_strInput2Offset = "  "; },
-       "refuse 1008 INPUT2 OFFSET: the box is empty. Nothing was sent."},
+       RefusalEntry(kIdInput2Offset, "INPUT2 OFFSET: the box is empty. Nothing was sent.")},
       {"CONFIGURE 1e999 before a list", &tecset::ViewCore::OnSendConfigure,
        [](tecset::ViewMembers& v) { v.m_strSetLowRange = "1e999"; v.m_nAlarmType = -1; },
-       "refuse 1017 SET TEMP LOW RANGE: the box does not hold a decimal number. Nothing was sent."},
+       RefusalEntry(kIdSetLowRange, "SET TEMP LOW RANGE: the box does not hold a decimal number. Nothing was sent.")},
       {"CONFIGURE no selection", &tecset::ViewCore::OnSendConfigure,
        [](tecset::ViewMembers& v) { v.m_nUnits = -1; },
-       "refuse 1030 CHOOSE DEGC OR DEGF UNITS: no item is selected. Nothing was sent."},
+       RefusalEntry(kIdUnits, "CHOOSE DEGC OR DEGF UNITS: no item is selected. Nothing was sent.")},
       {"CONFIGURE too large", &tecset::ViewCore::OnSendConfigure,
        [](tecset::ViewMembers& v) { v.m_strCommAddress = "4294967296"; },
-       "refuse 1034 COMM ADDRESS OF CONTROLLER: the number is too large for the controller. Nothing was sent."},
+       RefusalEntry(kIdCommAddress,
+                    "COMM ADDRESS OF CONTROLLER: the number is too large for the controller. Nothing was sent.")},
       {"CONFIGURE, a caption that ends in its colon", &tecset::ViewCore::OnSendConfigure,
        [](tecset::ViewMembers& v) { v.m_strRestartAttempts = "3x"; },
-       "refuse 1054 OVER-CURRENT RESTART ATTEMPTS: the box does not hold a decimal number. Nothing was sent."},
+       RefusalEntry(kIdRestartAttempts,
+                    "OVER-CURRENT RESTART ATTEMPTS: the box does not hold a decimal number. Nothing was sent.")},
       {"CONFIGURE before any INITIALIZE", &tecset::ViewCore::OnSendConfigure,
        [](tecset::ViewMembers& v) { v = tecset::ViewMembers{}; },
-       "refuse 1013 SET TEMP TYPE INPUT2: no item is selected. Nothing was sent."},
+       RefusalEntry(kIdSetTempType, "SET TEMP TYPE INPUT2: no item is selected. Nothing was sent.")},
   };
   for (const Case& c : cases) {
     Rig rig;

@@ -5,7 +5,9 @@
 
 using coretest::FakeClocks;
 using coretest::Journal;
+using coretest::LampEntry;
 using coretest::Rig;
+using tecset::kIdSamplingIndicator;
 
 namespace {
 
@@ -15,7 +17,7 @@ TEST(PortCheck, PortChoiceOpensReportsAndTimes) {
     rig.RecordClocks();
     FakeClocks::wallReadings = {100, 175};
     rig.link.openResult = opened;
-    // Box 1026 still shows the last test's seconds at every read of the form.
+    // Box kIdTestSeconds still shows the last test's seconds at every read of the form.
     rig.form.onReadForm = [&] {
       rig.form.m_strComPort = "COM3";
       rig.form.m_nTestSeconds = 42;
@@ -95,10 +97,10 @@ TEST(PortCheck, CommCheckReportsTheTransaction) {
       rig.form.onReadForm = [&] { rig.form.m_dSampleTime = 2.0; };
       rig.form.OnCommCheck();
       Journal expected = {"readform"};
-      if (sampling) expected.insert(expected.end(), {"lamp 1053 off", "stop 1"});
+      if (sampling) expected.insert(expected.end(), {LampEntry(kIdSamplingIndicator, false), "stop 1"});
       expected.insert(expected.end(), {"status Please Wait!!!", "repaint", "read 01", "repaint",
                                        std::string("status ") + c.status});
-      if (sampling) expected.insert(expected.end(), {"lamp 1053 on", "start 1 2000"});
+      if (sampling) expected.insert(expected.end(), {LampEntry(kIdSamplingIndicator, true), "start 1 2000"});
       expected.insert(expected.end(), {"repaint", "refresh"});
       EXPECT_EQ(rig.Take(), expected) << c.status << " sampling " << sampling;
       EXPECT_EQ(rig.form.m_strStatus, c.status);

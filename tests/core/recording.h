@@ -17,6 +17,15 @@ namespace coretest {
 
 using Journal = std::vector<std::string>;
 
+// The journal's entries for the form services that name a control.
+inline std::string LampEntry(int control, bool on) { return "lamp " + std::to_string(control) + (on ? " on" : " off"); }
+inline std::string EnableEntry(int control, bool enable) {
+  return "enable " + std::to_string(control) + (enable ? " 1" : " 0");
+}
+inline std::string RefusalEntry(int control, const std::string& message) {
+  return "refuse " + std::to_string(control) + " " + message;
+}
+
 // Answers reads from a table of raw values (0 for any code not in it) and
 // records every call as "open NAME", "close", "read CODE", "write CODE=VALUE".
 // A transaction fails as faults says for its code, and receives nothing from
@@ -110,12 +119,12 @@ class RecordingForm : public tecset::ViewCore {
   void ShowStatusNow() override { journal_.push_back("status " + m_strStatus); }
   void RepaintNow() override { journal_.push_back("repaint"); }
   void SetLamp(int id, bool on) override {
-    journal_.push_back("lamp " + std::to_string(id) + (on ? " on" : " off"));
+    journal_.push_back(LampEntry(id, on));
     lamps[id] = on;
   }
   bool IsLampOn(int id) override { return lamps[id]; }
   void EnableControl(int id, bool enable) override {
-    journal_.push_back("enable " + std::to_string(id) + (enable ? " 1" : " 0"));
+    journal_.push_back(EnableEntry(id, enable));
     enabled[id] = enable;
   }
   void StartTimer(int id, int periodMs) override {
@@ -135,7 +144,7 @@ class RecordingForm : public tecset::ViewCore {
     progress = pos;
   }
   void RefuseEntry(int control, const std::string& message) override {
-    journal_.push_back("refuse " + std::to_string(control) + " " + message);
+    journal_.push_back(RefusalEntry(control, message));
   }
   void ReadingsTaken(const tecset::PassReadings& readings) override { passes.push_back(readings); }
   tecset::ComparisonAnswer ShowComparison(const std::vector<tecset::SettingDifference>& differences) override {

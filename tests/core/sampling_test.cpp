@@ -6,7 +6,12 @@
 #include "recording.h"
 
 using coretest::Journal;
+using coretest::LampEntry;
 using coretest::Rig;
+using tecset::kIdLowVoltageLamp;
+using tecset::kIdOutput;
+using tecset::kIdOverCurrentLamp;
+using tecset::kIdSamplingIndicator;
 
 namespace {
 
@@ -16,11 +21,11 @@ TEST(Sampling, SampleSwitchesTheTimerAndTheIndicator) {
   Rig rig;
   rig.form.m_dSampleTime = 0.5;
   rig.form.OnSample();
-  EXPECT_EQ(rig.Take(), (Journal{"readform", "refresh", "lamp 1053 on", "start 1 500"}));
+  EXPECT_EQ(rig.Take(), (Journal{"readform", "refresh", LampEntry(kIdSamplingIndicator, true), "start 1 500"}));
   EXPECT_EQ(rig.form.m_bSampling, 1);
   // A second click within the period: stopped without any pass.
   rig.form.OnSample();
-  EXPECT_EQ(rig.Take(), (Journal{"readform", "refresh", "lamp 1053 off", "stop 1"}));
+  EXPECT_EQ(rig.Take(), (Journal{"readform", "refresh", LampEntry(kIdSamplingIndicator, false), "stop 1"}));
   EXPECT_EQ(rig.form.m_bSampling, 0);
   EXPECT_TRUE(rig.form.timers.empty());
 }
@@ -31,9 +36,10 @@ TEST(Sampling, APassReadsSixRegistersInOrderAndShowsThem) {
   rig.form.OnSample();
   rig.Take();
   rig.form.OnTimer(1);
-  Journal expected = {"lamp 1053 off", "readform"};
+  Journal expected = {LampEntry(kIdSamplingIndicator, false), "readform"};
   for (const std::string& read : kPassReads) expected.push_back(read);
-  expected.insert(expected.end(), {"lamp 1055 on", "lamp 1056 on", "progress 0", "refresh"});
+  expected.insert(expected.end(),
+                  {LampEntry(kIdLowVoltageLamp, true), LampEntry(kIdOverCurrentLamp, true), "progress 0", "refresh"});
   EXPECT_EQ(rig.Take(), expected);
   EXPECT_EQ(rig.form.m_strTemp, " 24.50");
   EXPECT_EQ(rig.form.m_strOutput, " 100.0");
@@ -42,28 +48,28 @@ TEST(Sampling, APassReadsSixRegistersInOrderAndShowsThem) {
   EXPECT_EQ(rig.form.m_strOverCurrentCount, "     3");
   // The indicator toggles at every pass.
   rig.form.OnTimer(1);
-  EXPECT_TRUE(rig.form.lamps[1053]);
+  EXPECT_TRUE(rig.form.lamps[kIdSamplingIndicator]);
 
   // Stopping leaves the status lamps and the readings as the last pass set them.
   rig.form.OnSample();
-  EXPECT_FALSE(rig.form.lamps[1053]);
-  EXPECT_TRUE(rig.form.lamps[1055]);
-  EXPECT_TRUE(rig.form.lamps[1056]);
+  EXPECT_FALSE(rig.form.lamps[kIdSamplingIndicator]);
+  EXPECT_TRUE(rig.form.lamps[kIdLowVoltageLamp]);
+  EXPECT_TRUE(rig.form.lamps[kIdOverCurrentLamp]);
   EXPECT_EQ(rig.form.m_strTemp, " 24.50");
 }
 
 TEST(Sampling, AFailedPassShowsTheZeroOfEachKind) {
   Rig rig;
-  rig.form.lamps[1055] = true;
-  rig.form.lamps[1056] = true;
+  rig.form.lamps[kIdLowVoltageLamp] = true;
+  rig.form.lamps[kIdOverCurrentLamp] = true;
   rig.form.OnTimer(1);
   EXPECT_EQ(rig.form.m_strTemp, "  0.00");
   EXPECT_EQ(rig.form.m_strOutput, "   0.0");
   EXPECT_EQ(rig.form.m_strSetTemp, "  0.00");
   EXPECT_EQ(rig.form.m_strInput2Temp, "  0.00");
   EXPECT_EQ(rig.form.m_strOverCurrentCount, "     0");
-  EXPECT_FALSE(rig.form.lamps[1055]);
-  EXPECT_FALSE(rig.form.lamps[1056]);
+  EXPECT_FALSE(rig.form.lamps[kIdLowVoltageLamp]);
+  EXPECT_FALSE(rig.form.lamps[kIdOverCurrentLamp]);
 }
 
 // One pass of a data-log script: the ticks the user has at the pass's read of
@@ -161,13 +167,14 @@ TEST(Sampling, SuspendAndResume) {
   rig.form.OnSample();
   rig.Take();
   rig.form.SuspendSampling();
-  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "stop 1"}));
+  EXPECT_EQ(rig.Take(), (Journal{LampEntry(kIdSamplingIndicator, false), "stop 1"}));
   EXPECT_EQ(rig.form.m_bSampling, 0);
   // The sample time is taken again at the resume; twice leaves one timer.
   rig.form.m_dSampleTime = 3.0;
   rig.form.ResumeSampling();
   rig.form.ResumeSampling();
-  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 on", "start 1 3000", "lamp 1053 on", "start 1 3000"}));
+  EXPECT_EQ(rig.Take(), (Journal{LampEntry(kIdSamplingIndicator, true), "start 1 3000",
+                                 LampEntry(kIdSamplingIndicator, true), "start 1 3000"}));
   EXPECT_EQ(rig.form.timers, (std::map<int, int>{{1, 3000}}));
   EXPECT_EQ(rig.form.m_bSampling, 1);
 
@@ -191,9 +198,10 @@ TEST(Sampling, PassesNeverNest) {
     if (expiriesInside++ < 3) rig.form.OnTimer(1);
   };
   rig.form.OnTimer(1);
-  Journal expected = {"lamp 1053 off", "readform"};
+  Journal expected = {LampEntry(kIdSamplingIndicator, false), "readform"};
   for (const std::string& read : kPassReads) expected.push_back(read);
-  expected.insert(expected.end(), {"lamp 1055 off", "lamp 1056 off", "progress 0", "refresh"});
+  expected.insert(expected.end(),
+                  {LampEntry(kIdLowVoltageLamp, false), LampEntry(kIdOverCurrentLamp, false), "progress 0", "refresh"});
   EXPECT_EQ(rig.Take(), expected);
   // The guard ends with the pass: the next expiry makes a pass again.
   rig.form.onReadForm = nullptr;
@@ -228,7 +236,8 @@ TEST(Sampling, APassWhoseReadIsRejectedStopsSamplingWithoutATransaction) {
   rig.Take();
   rig.form.readFormResult = false;
   rig.form.OnTimer(1);
-  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "readform", "lamp 1053 off", "stop 1"}));
+  EXPECT_EQ(rig.Take(), (Journal{LampEntry(kIdSamplingIndicator, false), "readform",
+                                 LampEntry(kIdSamplingIndicator, false), "stop 1"}));
   EXPECT_EQ(rig.form.m_bSampling, 0);
   EXPECT_TRUE(rig.form.timers.empty()) << "no further pass shows the message again";
   EXPECT_TRUE(rig.form.passes.empty());
@@ -240,7 +249,7 @@ TEST(Sampling, FailedReadingsKeepTheirBoxesLampsAndLeaveTheirFieldEmpty) {
   rig.link.faults = {{"02", tecset::Outcome::Failed}, {"07", tecset::Outcome::NoReply}};
   rig.form.m_strOutput = "  50.0";
   rig.form.m_strOverCurrentCount = "     9";
-  rig.form.lamps[1055] = rig.form.lamps[1056] = true;
+  rig.form.lamps[kIdLowVoltageLamp] = rig.form.lamps[kIdOverCurrentLamp] = true;
   rig.form.m_bLogEnable = rig.form.m_bLogSetTemp = rig.form.m_bLogTemp = rig.form.m_bLogOutput =
       rig.form.m_bLogInput2 = 1;
   rig.form.OnSample();
@@ -248,13 +257,13 @@ TEST(Sampling, FailedReadingsKeepTheirBoxesLampsAndLeaveTheirFieldEmpty) {
   rig.Take();
   rig.form.OnTimer(1);
   // The pass stops at the read that received nothing: "05" is not read.
-  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "readform", "read 01", "read 02", "read 03", "read 06", "read 07",
-                                 "progress 0", "refresh"}));
+  EXPECT_EQ(rig.Take(), (Journal{LampEntry(kIdSamplingIndicator, false), "readform", "read 01", "read 02", "read 03",
+                                 "read 06", "read 07", "progress 0", "refresh"}));
   EXPECT_EQ(rig.form.m_strTemp, " 24.50");
   EXPECT_EQ(rig.form.m_strOutput, "  50.0");
   EXPECT_EQ(rig.form.m_strInput2Temp, " -1.50");
   EXPECT_EQ(rig.form.m_strOverCurrentCount, "     9");
-  EXPECT_TRUE(rig.form.lamps[1055] && rig.form.lamps[1056]);
+  EXPECT_TRUE(rig.form.lamps[kIdLowVoltageLamp] && rig.form.lamps[kIdOverCurrentLamp]);
   EXPECT_EQ(rig.form.m_strLog, " 25.00\t 24.50\t\t -1.50\r\n");
   EXPECT_EQ(rig.form.m_strStatus, "COMM ERROR!!!");
   ASSERT_EQ(rig.form.passes.size(), 1u);
@@ -287,8 +296,8 @@ TEST(Sampling, ALostBoardIsNamedAndItsReadingsShowStale) {
   rig.form.OnTimer(1);
   EXPECT_EQ(rig.form.boardMessages, std::vector<std::string>{"Garbled replies from the board on COM1"});
   ASSERT_EQ(rig.form.staleReadings.size(), 1u);
-  EXPECT_TRUE(rig.form.staleReadings[1046].starts_with("last read at ")) << rig.form.staleReadings[1046];
-  EXPECT_EQ(rig.form.staleReadings[1046].size(), std::string("last read at 14:02:11").size());
+  EXPECT_TRUE(rig.form.staleReadings[kIdOutput].starts_with("last read at ")) << rig.form.staleReadings[kIdOutput];
+  EXPECT_EQ(rig.form.staleReadings[kIdOutput].size(), std::string("last read at 14:02:11").size());
 
   rig.link.faults = {{"01", tecset::Outcome::NoReply}};
   rig.form.OnTimer(1);

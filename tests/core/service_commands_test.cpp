@@ -8,9 +8,15 @@
 
 #include "recording.h"
 
+using coretest::EnableEntry;
 using coretest::FakeClocks;
 using coretest::Journal;
+using coretest::LampEntry;
 using coretest::Rig;
+using tecset::kIdEnableCalibration;
+using tecset::kIdGain;
+using tecset::kIdSamplingIndicator;
+using tecset::kIdSendGain;
 
 namespace {
 
@@ -34,7 +40,7 @@ TEST(ServiceCommands, LatchClearIsOneWriteAndNothingElse) {
   StartSampling(rig);
   rig.form.OnSendLatchClear();
   EXPECT_EQ(rig.Take(), Journal{"write 33=1"});
-  EXPECT_TRUE(rig.form.lamps[1053]);
+  EXPECT_TRUE(rig.form.lamps[kIdSamplingIndicator]);
 }
 
 TEST(ServiceCommands, SetRangeWaitsWithSamplingPaused) {
@@ -44,8 +50,9 @@ TEST(ServiceCommands, SetRangeWaitsWithSamplingPaused) {
   rig.form.m_dSampleTime = 4.0;  // last read from the form: used at the resume
   FakeClocks::elapsed = 1000'500'000'000;
   rig.form.OnSendSetRange();
-  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "stop 1", "write 70=4", "elapsed", "wait 1003000000000",
-                                 "write 70=6", "lamp 1053 on", "start 1 4000"}));
+  EXPECT_EQ(rig.Take(),
+            (Journal{LampEntry(kIdSamplingIndicator, false), "stop 1", "write 70=4", "elapsed", "wait 1003000000000",
+                     "write 70=6", LampEntry(kIdSamplingIndicator, true), "start 1 4000"}));
 }
 
 // The clock read in whole seconds shows 3 more than at the start: more than
@@ -125,8 +132,8 @@ TEST_F(UnlockCode, OnlyTheExactCodeUnlocks) {
     rig.form.onReadForm = [&] { rig.form.m_strUnlockCode = box; };
     rig.form.onRefreshForm = [&] { box = rig.form.m_strUnlockCode; };
     rig.form.OnEnableCalibration();
-    const Journal unlocked = {"readform",       "refresh",        "readform",       "refresh",
-                              "enable 1065 1", "enable 1061 1", "enable 1062 0", "repaint"};
+    const Journal unlocked = {"readform", "refresh", "readform", "refresh", EnableEntry(kIdGain, true),
+                              EnableEntry(kIdSendGain, true), EnableEntry(kIdEnableCalibration, false), "repaint"};
     const Journal kept = {"readform", "refresh"};
     const Journal journal = rig.Take();
     EXPECT_EQ(journal, c.unlocks ? unlocked : kept) << "entry \"" << c.entry << "\"";
@@ -147,8 +154,8 @@ TEST(ServiceCommands, SendGainWritesTheSignedValueWithSamplingPaused) {
       if (c.typed) rig.form.m_nGain = *c.typed;
     };
     rig.form.OnSendGain();
-    EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "stop 1", "readform", c.write, "refresh", "lamp 1053 on",
-                                   "start 1 1000"}));
+    EXPECT_EQ(rig.Take(), (Journal{LampEntry(kIdSamplingIndicator, false), "stop 1", "readform", c.write, "refresh",
+                                   LampEntry(kIdSamplingIndicator, true), "start 1 1000"}));
   }
 }
 
@@ -185,7 +192,8 @@ TEST(ServiceCommands, AGainTheFormRefusedIsNotSent) {
   StartSampling(rig);
   rig.form.readFormResult = false;  // "Please enter an integer." has been shown
   rig.form.OnSendGain();
-  EXPECT_EQ(rig.Take(), (Journal{"lamp 1053 off", "stop 1", "readform", "lamp 1053 on", "start 1 1000"}));
+  EXPECT_EQ(rig.Take(), (Journal{LampEntry(kIdSamplingIndicator, false), "stop 1", "readform",
+                                 LampEntry(kIdSamplingIndicator, true), "start 1 1000"}));
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 using coretest::Defaults;
 using coretest::Journal;
 using coretest::Only;
+using coretest::RefusalEntry;
 using coretest::Rig;
+using tecset::kIdCommAddress;
+using tecset::kIdPropBand;
 
 namespace {
 
@@ -57,7 +60,9 @@ TEST(SettingsCommands, SendAllRefusesAnEntryOfAnyGroupBeforeItsFirstFrame) {
   Defaults(rig);
   rig.form.m_strCommAddress = "  ";
   rig.form.OnSendAll();
-  EXPECT_EQ(rig.Take(), (Journal{"readform", "refuse 1034 COMM ADDRESS OF CONTROLLER: the box is empty. Nothing was sent."}));
+  EXPECT_EQ(rig.Take(),
+            (Journal{"readform",
+                     RefusalEntry(kIdCommAddress, "COMM ADDRESS OF CONTROLLER: the box is empty. Nothing was sent.")}));
 }
 
 TEST(SettingsCommands, CompareListsWhatDiffersAsTheFormShowsIt) {
@@ -111,9 +116,9 @@ TEST(SettingsCommands, AValueThatDoesNotReadBackIsRefusedAndDiffers) {
   rig.form.OnInitialize();
   EXPECT_EQ(rig.form.m_strPropBand, "-21474836.48");
   rig.Take();
-  const std::string refusal =
-      "refuse 1002 PROPORTIONAL BANDWIDTH: the board holds 1073741824, which lies beyond what the form can show "
-      "(-21474836.48 to 21474836.46). ";
+  const std::string refusal = RefusalEntry(kIdPropBand,
+                                           "PROPORTIONAL BANDWIDTH: the board holds 1073741824, which lies beyond what "
+                                           "the form can show (-21474836.48 to 21474836.46). ");
   EXPECT_FALSE(rig.form.TakeSettings());
   EXPECT_EQ(rig.Take(), (Journal{refusal + "Nothing was saved."}));
   rig.form.OnSendTuning();

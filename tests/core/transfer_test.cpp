@@ -10,7 +10,9 @@
 #include "recording.h"
 
 using coretest::Journal;
+using coretest::LampEntry;
 using coretest::Rig;
+using tecset::kIdSamplingIndicator;
 
 namespace {
 
@@ -41,8 +43,8 @@ const Journal kVerifyReads = Reads({"50", "|", "51", "52", "53", "|", "59", "5a"
                                     "54", "|", "44", "45", "41", "47", "57", "58", "56", "|", "48", "43", "|", "01",
                                     "46", "4a", "4b", "49", "5e", "5f", "4d", "4e"});
 
-const Journal kSuspendWhileSampling = {"lamp 1053 off", "stop 1"};
-const Journal kResumeWhileSampling = {"lamp 1053 on", "start 1 1000"};
+const Journal kSuspendWhileSampling = {LampEntry(kIdSamplingIndicator, false), "stop 1"};
+const Journal kResumeWhileSampling = {LampEntry(kIdSamplingIndicator, true), "start 1 1000"};
 
 // The reads that keep the board's settings before a bulk write, in write order.
 const Journal kBackupReads = Reads({"50", "51", "52", "53", "59", "5a", "5b", "5c", "5d", "42", "55", "54", "44", "45",
@@ -174,7 +176,7 @@ TEST(Transfer, DownloadDefaultsWritesThirtyFromTheDefaults) {
   rig.form.m_strFixedSetTemp = "99";
   rig.link.values = {{"55", 10000}};  // the board's set range takes the default 25.00
   rig.form.OnDownloadDefaults();
-  const Journal resumeAt2000 = {"lamp 1053 on", "start 1 2000"};
+  const Journal resumeAt2000 = {LampEntry(kIdSamplingIndicator, true), "start 1 2000"};
   const Journal expected = Concat({
       {"readform", "status Please Wait!!!", "repaint", "readform"},
       // What the board holds is kept before the question.

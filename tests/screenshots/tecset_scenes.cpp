@@ -51,10 +51,10 @@ T* Child(QWidget& parent, const char* name) {
 // COM1 chosen in SELECT COMM PORT, INITIALIZE, and sampling every sample time.
 void Connect(CMainFrame& frame, const char* sampleTime) {
   CTECSETView& view = *frame.view();
-  static_cast<QComboBox*>(view.control(1025))->setCurrentIndex(0);
+  static_cast<QComboBox*>(view.control(kIdComPort))->setCurrentIndex(0);
   view.OnSelchangeComPort();
   view.OnInitialize();
-  Type(view, 1050, sampleTime);
+  Type(view, kIdSampleTime, sampleTime);
   view.OnSample();
 }
 
@@ -98,9 +98,9 @@ QImage StepTest(CMainFrame& frame) {
   };
   trial();
   Run(3000);
-  Type(view, 1002, "6.64");
-  Type(view, 1004, "0.58");
-  Type(view, 1005, "2.06");
+  Type(view, kIdPropBand, "6.64");
+  Type(view, kIdIntegralGain, "0.58");
+  Type(view, kIdDerivativeGain, "2.06");
   view.OnSendTuning();
   Run(4000);
   trial();
@@ -113,7 +113,7 @@ QImage StepTest(CMainFrame& frame) {
 // The form as INITIALIZE leaves it: every setting read from the board.
 QImage Initialized(CMainFrame& frame) {
   CTECSETView& view = *frame.view();
-  static_cast<QComboBox*>(view.control(1025))->setCurrentIndex(0);
+  static_cast<QComboBox*>(view.control(kIdComPort))->setCurrentIndex(0);
   view.OnSelchangeComPort();
   view.OnInitialize();
   Run(500);
@@ -129,7 +129,7 @@ QImage Trend(CMainFrame& frame) {
   TrendWindow& trend = *frame.trendWindow();
   trend.resize(1100, 520);
   Connect(frame, "0.1");
-  static_cast<QComboBox*>(view.control(1028))->setCurrentText(QStringLiteral("ON"));  // OUTPUT ON/OFF
+  static_cast<QComboBox*>(view.control(kIdOutputOnOff))->setCurrentText(QStringLiteral("ON"));
   view.OnSendConfigure();
   Run(24000);  // four minutes at --speed 10
   Child<QComboBox>(trend, "spanList")->setCurrentIndex(4);  // All
