@@ -133,8 +133,10 @@ TEST(WaitCommand, SettledOrNotInTimeAndNothingWritten) {
 }
 
 // The fast mount with a dead time of 3 s and a time constant of 50 s: a
-// relay cycle of about 12 s of the board's time, 0.6 s of the wall clock's.
-const Args kRelayBoard = {"--plant", "fast", "--speed", "20", "--seed", "1", "--plant-set", "mass=25,dead_time=3",
+// relay cycle of about 12 s of the board's time, 2.4 s of the wall clock's,
+// some 30 passes; slow enough that the late passes of a loaded machine leave
+// the oscillation steady.
+const Args kRelayBoard = {"--plant", "fast", "--speed", "5", "--seed", "1", "--plant-set", "mass=25,dead_time=3",
                           "--set", "4b=1", "--set", "46=1", "--set", "50=2200", "--set", "51=200", "--set", "52=200",
                           "--set", "59=0"};
 const Writes kRelayBefore = {{"1c", 2200}, {"1d", 200}, {"1e", 200}, {"1f", 0}, {"25", 0},
@@ -142,7 +144,7 @@ const Writes kRelayBefore = {{"1c", 2200}, {"1d", 200}, {"1e", 200}, {"1f", 0}, 
 
 TEST(TuneCommand, ProposesAppliesAndPutsBackWhatTheRelayChanged) {
   Simulator sim(kRelayBoard);
-  const ProgramRun run = tool({"tune", "--apply", "-i", "0.02", "--json"}, sim);
+  const ProgramRun run = tool({"tune", "--apply", "-i", "0.08", "--json"}, sim);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(Has(run.out, "{\"status\":\"done\",")) << run.out;
   EXPECT_TRUE(Has(run.out, "\"applied\":true,\"restored\":true}")) << run.out;
@@ -161,7 +163,7 @@ TEST(TuneCommand, ProposesAppliesAndPutsBackWhatTheRelayChanged) {
 TEST(TuneCommand, AWrongWayOrACtrlCLeavesNothingChanged) {
   {
     Simulator sim(With(kRelayBoard, {"--wiring", "reversed"}));
-    const ProgramRun run = tool({"tune", "-i", "0.02"}, sim);
+    const ProgramRun run = tool({"tune", "-i", "0.08"}, sim);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_TRUE(Has(run.out, "status  wrong way (the output drives the wrong way: check CONTROL MODE and the "
                              "module's wiring)"))
@@ -170,7 +172,7 @@ TEST(TuneCommand, AWrongWayOrACtrlCLeavesNothingChanged) {
   }
   {
     Simulator sim(kRelayBoard);
-    const int status = InterruptedAfter({"tune", "-i", "0.02"}, sim, "2b=0");
+    const int status = InterruptedAfter({"tune", "-i", "0.08"}, sim, "2b=0");
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(LeftChanged(sim.frames(), kRelayBefore), "");
   }
