@@ -41,6 +41,13 @@ int acceleratorCommand(const QKeyEvent* event) {
   return 0;
 }
 
+// Shows a window of the program's own, raised above the others with the focus.
+void bringToFront(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(ControllerLink& link, std::unique_ptr<LockKeyProvider> lockKeys)
@@ -233,9 +240,7 @@ void CMainFrame::OnViewTrend() {
       return unit != nullptr ? QString::fromUtf8(unit->symbol) : QString();
     }, this);
   }
-  trend_->show();
-  trend_->raise();
-  trend_->activateWindow();
+  bringToFront(trend_);
 }
 
 StepTestWindow* CMainFrame::stepTestWindow() const { return stepTest_; }
@@ -248,9 +253,7 @@ void CMainFrame::OnTuningStepTest() {
       return autotune_ && autotune_->running() ? tr("an autotune is running") : QString();
     }, this);
   }
-  stepTest_->show();
-  stepTest_->raise();
-  stepTest_->activateWindow();
+  bringToFront(stepTest_);
 }
 
 void CMainFrame::OnTuningAutotune() {
@@ -259,9 +262,7 @@ void CMainFrame::OnTuningAutotune() {
       return stepTest_ && stepTest_->running() ? tr("a step test is running") : QString();
     }, this);
   }
-  autotune_->show();
-  autotune_->raise();
-  autotune_->activateWindow();
+  bringToFront(autotune_);
 }
 
 bool CMainFrame::event(QEvent* event) {
